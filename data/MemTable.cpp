@@ -1,0 +1,1065 @@
+#include "MemTable.h"
+
+#include "Cp1252.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+
+struct MemTable::Node
+{
+    Node *l = nullptr;
+    Node *r = nullptr;
+    Node *p = nullptr;
+    quint32 pri = 0;
+    int size = 1;
+    std::vector<Value> values;
+};
+
+struct MemTable::Index
+{
+    QHash<QString, std::vector<Node *>> buckets;
+};
+
+namespace {
+
+const Value kNull;
+
+quint32 nextPriority()
+{
+    // xorshift: the tree only needs priorities that look random, not good randomness.
+    static quint32 state = 2463534242u;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+QString closedMessage() { return QStringLiteral("Cannot perform this operation on a closed dataset"); }
+
+// A whole number as the operator types it: optional leading blanks, an optional sign, digits.
+bool parseWhole(const QString &text, qint64 *out)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    int start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (i == n)
+        return false;
+    for (int j = i; j < n; ++j) {
+        if (text[j] < u'0' || text[j] > u'9')
+            return false;
+    }
+    bool ok = false;
+    const qint64 v = text.mid(start).toLongLong(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+bool parseBool(const QString &text, bool *out)
+{
+    const QString t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1") {
+        *out = true;
+        return true;
+    }
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0") {
+        *out = false;
+        return true;
+    }
+    return false;
+}
+
+QString dateTimeFormat()
+{
+    const QLocale loc = QLocale::system();
+    QString time = loc.timeFormat(QLocale::LongFormat);
+    // The long time format carries a time-zone name; a scan time is local and needs none.
+    time.remove(QLatin1Char('t'));
+    return loc.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
+}
+
+bool parseDateTime(const QString &text, QDateTime *out)
+{
+    QDateTime dt = QLocale::system().toDateTime(text.trimmed(), dateTimeFormat());
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    if (!dt.isValid())
+        return false;
+    *out = dt;
+    return true;
+}
+
+int compareValues(const Value &a, const Value &b)
+{
+    // Empty values sort first; text by code point with regard to case.
+    const bool an = isNull(a), bn = isNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (a.index() != b.index())
+        return a.index() < b.index() ? -1 : 1;
+    if (const auto *s = std::get_if<QString>(&a)) {
+        const int c = QString::compare(*s, std::get<QString>(b), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (const auto *i = std::get_if<qint64>(&a)) {
+        const qint64 j = std::get<qint64>(b);
+        return *i < j ? -1 : (*i > j ? 1 : 0);
+    }
+    if (const auto *x = std::get_if<bool>(&a)) {
+        const bool y = std::get<bool>(b);
+        return *x == y ? 0 : (*x ? 1 : -1);
+    }
+    const QDateTime &x = std::get<QDateTime>(a), &y = std::get<QDateTime>(b);
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// The hash key of a value in a Locate index; the first character keeps the kinds apart.
+QString keyOf(const Value &v)
+{
+    switch (v.index()) {
+    case 0:
+        return QStringLiteral("N");
+    case 1:
+        return QLatin1Char('T') + std::get<QString>(v);
+    case 2:
+        return QLatin1Char('I') + QString::number(std::get<qint64>(v));
+    case 3:
+        return std::get<bool>(v) ? QStringLiteral("B1") : QStringLiteral("B0");
+    default:
+        return QLatin1Char('D') + QString::number(std::get<QDateTime>(v).toMSecsSinceEpoch());
+    }
+}
+
+bool isIntegerType(ColumnType t)
+{
+    return t == ColumnType::Int16 || t == ColumnType::Int32 || t == ColumnType::UInt16;
+}
+
+void rangeOf(ColumnType t, qint64 *lo, qint64 *hi)
+{
+    switch (t) {
+    case ColumnType::Int16:
+        *lo = -32768;
+        *hi = 32767;
+        break;
+    case ColumnType::UInt16:
+        *lo = 0;
+        *hi = 65535;
+        break;
+    default:
+        *lo = INT_MIN;
+        *hi = INT_MAX;
+        break;
+    }
+}
+
+bool isNumericVariant(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+MemTable::MemTable(QString name, QVector<ColumnDef> columns, QStringList sortColumns)
+    : m_name(std::move(name)), m_columns(std::move(columns)), m_sortNames(std::move(sortColumns))
+{
+    for (const QString &s : m_sortNames)
+        m_sortCols.push_back(ColumnIndex(s));
+    m_indexes.resize(m_columns.size());
+}
+
+MemTable::~MemTable() { destroy(m_root); }
+
+int MemTable::FindColumn(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int MemTable::ColumnIndex(const QString &name) const
+{
+    const int i = FindColumn(name);
+    if (i < 0)
+        throw TableError(QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+MemTable::Field MemTable::FieldAt(int col)
+{
+    if (col < 0 || col >= m_columns.size())
+        throw TableError(QStringLiteral("Field index out of range"));
+    return Field(this, col);
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void MemTable::checkActive() const
+{
+    if (!Active())
+        throw TableError(closedMessage());
+}
+
+void MemTable::checkEditing() const
+{
+    checkActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw TableError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void MemTable::notify(Change::Kind kind, int row)
+{
+    if (m_listeners.empty())
+        return;
+    const auto listeners = m_listeners; // a listener may remove itself
+    const Change change{kind, row};
+    for (const auto &l : listeners)
+        l.second(change);
+}
+
+void MemTable::setCurrent(Node *node, bool eof, bool bof)
+{
+    m_current = node;
+    m_eof = eof || node == nullptr;
+    m_bof = bof || node == nullptr;
+    if (!m_listeners.empty()) // finding the position costs a walk up the tree
+        notify(Change::CurrentChanged, node ? positionOf(node) : -1);
+}
+
+void MemTable::Open()
+{
+    if (Active())
+        return;
+    m_state = State::Browse;
+    notify(Change::Reset, -1);
+    setCurrent(nodeAt(0), false, true);
+}
+
+void MemTable::Close()
+{
+    if (!Active())
+        return;
+    m_buffer.clear();
+    m_modified = false;
+    m_state = State::Inactive;
+    notify(Change::Reset, -1);
+    notify(Change::StateChanged, -1);
+}
+
+int MemTable::RecordCount() const { return Active() ? sizeOf(m_root) : 0; }
+
+void MemTable::Clear()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+    m_buffer.clear();
+    m_modified = false;
+    destroy(m_root);
+    m_root = nullptr;
+    for (auto &ix : m_indexes) {
+        if (ix)
+            ix->buckets.clear();
+    }
+    notify(Change::Reset, -1);
+    setCurrent(nullptr);
+}
+
+void MemTable::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    m_buffer.assign(m_columns.size(), Value());
+    m_modified = false;
+    m_insertBefore = m_current;
+    m_append = false;
+    m_state = State::Insert;
+    notify(Change::StateChanged, -1);
+}
+
+void MemTable::Append()
+{
+    Insert();
+    m_append = true;
+}
+
+void MemTable::Edit()
+{
+    checkActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!m_current) { // editing an empty table starts a new row, as data-aware forms expect
+        Insert();
+        return;
+    }
+    m_buffer = m_current->values;
+    m_modified = false;
+    m_state = State::Edit;
+    notify(Change::StateChanged, -1);
+}
+
+void MemTable::Post()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        auto *node = new Node;
+        node->pri = nextPriority();
+        node->values = std::move(m_buffer);
+        int pos;
+        if (!m_sortCols.empty())
+            pos = sortedPosition(node->values);
+        else if (m_append || !m_insertBefore)
+            pos = m_append ? sizeOf(m_root) : 0;
+        else
+            pos = positionOf(m_insertBefore);
+        insertNodeAt(node, pos);
+        indexAdd(node);
+        m_buffer.clear();
+        m_modified = false;
+        m_state = State::Browse;
+        notify(Change::RowInserted, pos);
+        notify(Change::StateChanged, -1);
+        setCurrent(node);
+    } else if (m_state == State::Edit) {
+        Node *node = m_current;
+        std::vector<Value> old = std::move(node->values);
+        node->values = std::move(m_buffer);
+        m_buffer.clear();
+        m_modified = false;
+        m_state = State::Browse;
+        if (!m_sortCols.empty() && sortKeyChanged(old, node->values)) {
+            const int oldPos = positionOf(node);
+            removeNode(node);
+            notify(Change::RowRemoved, oldPos);
+            const int newPos = sortedPosition(node->values);
+            insertNodeAt(node, newPos);
+            notify(Change::RowInserted, newPos);
+        } else {
+            notify(Change::RowChanged, positionOf(node));
+        }
+        indexUpdate(node, old);
+        notify(Change::StateChanged, -1);
+        setCurrent(node);
+    }
+}
+
+void MemTable::Cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_buffer.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    notify(Change::StateChanged, -1);
+}
+
+void MemTable::Delete()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (!m_current)
+        throw TableError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    Node *node = m_current;
+    Node *next = successor(node);
+    if (!next)
+        next = predecessor(node);
+    const int pos = positionOf(node);
+    indexRemove(node);
+    removeNode(node);
+    delete node;
+    notify(Change::RowRemoved, pos);
+    setCurrent(next);
+}
+
+void MemTable::CheckBrowseMode()
+{
+    checkActive();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moving
+
+void MemTable::First()
+{
+    CheckBrowseMode();
+    setCurrent(nodeAt(0), false, true);
+}
+
+void MemTable::Last()
+{
+    CheckBrowseMode();
+    setCurrent(nodeAt(sizeOf(m_root) - 1), true, false);
+}
+
+void MemTable::Next()
+{
+    CheckBrowseMode();
+    if (!m_current) {
+        m_eof = true;
+        return;
+    }
+    if (Node *s = successor(m_current)) {
+        setCurrent(s);
+    } else {
+        m_eof = true;
+    }
+}
+
+void MemTable::Prior()
+{
+    CheckBrowseMode();
+    if (!m_current) {
+        m_bof = true;
+        return;
+    }
+    if (Node *s = predecessor(m_current)) {
+        setCurrent(s);
+    } else {
+        m_bof = true;
+    }
+}
+
+int MemTable::RecNo() const { return (Active() && m_current) ? positionOf(m_current) : -1; }
+
+void MemTable::MoveTo(int row)
+{
+    CheckBrowseMode();
+    if (row < 0 || row >= sizeOf(m_root))
+        throw TableError(QStringLiteral("Row %1 does not exist").arg(row));
+    setCurrent(nodeAt(row));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+const Value &MemTable::readValue(int col) const
+{
+    checkActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer[col];
+    return m_current ? m_current->values[col] : kNull;
+}
+
+void MemTable::writeValue(int col, Value value)
+{
+    checkEditing();
+    m_buffer[col] = std::move(value);
+    m_modified = true;
+}
+
+Value MemTable::convertForWrite(int col, const QVariant &value) const
+{
+    const ColumnDef &def = m_columns[col];
+    if (!value.isValid() || value.isNull())
+        return Value();
+    const int typeId = value.metaType().id();
+    switch (def.type) {
+    case ColumnType::Text: {
+        QString text;
+        if (typeId == QMetaType::Bool)
+            text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else if (typeId == QMetaType::QDateTime)
+            text = FormatDateTime(value.toDateTime());
+        else
+            text = value.toString();
+        text = Cp1252::restrict(text);
+        if (def.size > 0 && text.size() > def.size)
+            text.truncate(def.size);
+        return text;
+    }
+    case ColumnType::Int16:
+    case ColumnType::Int32:
+    case ColumnType::UInt16: {
+        qint64 v = 0;
+        if (typeId == QMetaType::Bool) {
+            v = value.toBool() ? 1 : 0;
+        } else if (isNumericVariant(value)) {
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            if (!ok || d < -9.2e18 || d > 9.2e18)
+                throw TableError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                                     .arg(value.toString(), def.name));
+            v = (typeId == QMetaType::Double || typeId == QMetaType::Float) ? qRound64(d)
+                                                                             : value.toLongLong();
+        } else {
+            const QString text = value.toString();
+            if (text.isEmpty())
+                return Value();
+            if (!parseWhole(text, &v))
+                throw TableError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                                     .arg(text, def.name));
+        }
+        qint64 lo, hi;
+        rangeOf(def.type, &lo, &hi);
+        if (v < lo || v > hi)
+            throw TableError(
+                QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                    .arg(v)
+                    .arg(def.name)
+                    .arg(lo)
+                    .arg(hi));
+        return v;
+    }
+    case ColumnType::Boolean: {
+        if (typeId == QMetaType::Bool)
+            return value.toBool();
+        if (isNumericVariant(value))
+            return value.toLongLong() != 0;
+        const QString text = value.toString();
+        if (text.isEmpty())
+            return Value();
+        bool b = false;
+        if (!parseBool(text, &b))
+            throw TableError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
+                                 .arg(text, def.name));
+        return b;
+    }
+    case ColumnType::DateTime: {
+        if (typeId == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return dt.isValid() ? Value(dt) : Value();
+        }
+        const QString text = value.toString();
+        if (text.isEmpty())
+            return Value();
+        QDateTime dt;
+        if (!parseDateTime(text, &dt))
+            throw TableError(QStringLiteral("'%1' is not a valid date and time for field '%2'")
+                                 .arg(text, def.name));
+        return dt;
+    }
+    }
+    return Value();
+}
+
+Value MemTable::ValueAt(int row, int col) const
+{
+    const Node *n = nodeAt(row);
+    if (!n || col < 0 || col >= m_columns.size())
+        return Value();
+    return n->values[col];
+}
+
+void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
+{
+    Clear();
+    for (auto &r : rows)
+        r.resize(m_columns.size());
+    if (!m_sortCols.empty()) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [this](const auto &a, const auto &b) { return compareSort(a, b) < 0; });
+    }
+    for (auto &r : rows) {
+        auto *node = new Node;
+        node->pri = nextPriority();
+        node->values = std::move(r);
+        m_root = merge(m_root, node);
+        m_root->p = nullptr;
+    }
+    for (auto &ix : m_indexes)
+        ix.reset();
+    notify(Change::Reset, -1);
+    setCurrent(Active() ? nodeAt(0) : nullptr, false, true);
+}
+
+QString MemTable::FormatDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    return QLocale::system().toString(value, dateTimeFormat());
+}
+
+QString MemTable::DisplayText(const Value &value)
+{
+    switch (value.index()) {
+    case 0:
+        return QString();
+    case 1:
+        return std::get<QString>(value);
+    case 2:
+        return QString::number(std::get<qint64>(value));
+    case 3:
+        return std::get<bool>(value) ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return FormatDateTime(std::get<QDateTime>(value));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field
+
+const ColumnDef &MemTable::Field::Def() const { return m_table->m_columns[m_col]; }
+
+bool MemTable::Field::IsNull() const { return isNull(m_table->readValue(m_col)); }
+
+QString MemTable::Field::AsString() const { return DisplayText(m_table->readValue(m_col)); }
+
+qint32 MemTable::Field::AsInteger() const
+{
+    const Value &v = m_table->readValue(m_col);
+    switch (v.index()) {
+    case 0:
+        return 0;
+    case 1: {
+        qint64 n = 0;
+        const QString &text = std::get<QString>(v);
+        if (text.isEmpty())
+            return 0;
+        if (!parseWhole(text, &n) || n < INT_MIN || n > INT_MAX)
+            throw TableError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return qint32(n);
+    }
+    case 2:
+        return qint32(std::get<qint64>(v));
+    case 3:
+        return std::get<bool>(v) ? 1 : 0;
+    default:
+        throw TableError(QStringLiteral("Invalid type conversion for field '%1'").arg(FieldName()));
+    }
+}
+
+bool MemTable::Field::AsBoolean() const
+{
+    const Value &v = m_table->readValue(m_col);
+    switch (v.index()) {
+    case 0:
+        return false;
+    case 1: {
+        bool b = false;
+        const QString &text = std::get<QString>(v);
+        if (text.isEmpty())
+            return false;
+        if (!parseBool(text, &b))
+            throw TableError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+        return b;
+    }
+    case 2:
+        return std::get<qint64>(v) != 0;
+    case 3:
+        return std::get<bool>(v);
+    default:
+        throw TableError(QStringLiteral("Invalid type conversion for field '%1'").arg(FieldName()));
+    }
+}
+
+QDateTime MemTable::Field::AsDateTime() const
+{
+    const Value &v = m_table->readValue(m_col);
+    if (isNull(v))
+        return QDateTime();
+    if (const auto *dt = std::get_if<QDateTime>(&v))
+        return *dt;
+    if (const auto *s = std::get_if<QString>(&v)) {
+        QDateTime dt;
+        if (s->isEmpty())
+            return QDateTime();
+        if (parseDateTime(*s, &dt))
+            return dt;
+        throw TableError(QStringLiteral("'%1' is not a valid date and time").arg(*s));
+    }
+    throw TableError(QStringLiteral("Invalid type conversion for field '%1'").arg(FieldName()));
+}
+
+QVariant MemTable::Field::AsVariant() const
+{
+    const Value &v = m_table->readValue(m_col);
+    switch (v.index()) {
+    case 0:
+        return QVariant();
+    case 1:
+        return std::get<QString>(v);
+    case 2:
+        return std::get<qint64>(v);
+    case 3:
+        return std::get<bool>(v);
+    default:
+        return std::get<QDateTime>(v);
+    }
+}
+
+void MemTable::Field::SetAsVariant(const QVariant &value) const
+{
+    m_table->checkEditing();
+    m_table->writeValue(m_col, m_table->convertForWrite(m_col, value));
+}
+
+void MemTable::Field::SetAsString(const QString &text) const { SetAsVariant(QVariant(text)); }
+
+void MemTable::Field::SetAsInteger(qint64 value) const { SetAsVariant(QVariant(value)); }
+
+void MemTable::Field::SetAsBoolean(bool value) const { SetAsVariant(QVariant(value)); }
+
+void MemTable::Field::SetAsDateTime(const QDateTime &value) const
+{
+    if (!value.isValid()) {
+        Clear();
+        return;
+    }
+    SetAsVariant(QVariant(value));
+}
+
+void MemTable::Field::Clear() const { m_table->writeValue(m_col, Value()); }
+
+// ---------------------------------------------------------------------------------------------
+// Locate
+//
+// 1. The value is converted to the column's type (a text "12" finds the integer 12).
+// 2. A row matches when its value equals the converted value exactly, text with regard to
+//    case. An empty value in a row matches only an empty search value.
+// 3. The first matching row in table order becomes current; the result is true.
+// 4. No match: false, and the current row stays.
+// 5. A value that does not convert matches nothing (false, no error).
+// 6. A pending insert or edit is finished first (stored when something was written).
+
+bool MemTable::Locate(const QString &column, const QVariant &value)
+{
+    checkActive();
+    const int col = ColumnIndex(column);
+    CheckBrowseMode();
+
+    QStringList keys;
+    if (!value.isValid() || value.isNull()) {
+        keys << keyOf(Value());
+    } else {
+        const ColumnDef &def = m_columns[col];
+        if (def.type == ColumnType::Text) {
+            // No cutting here: a code longer than the column never finds its shortened row.
+            QString text = value.toString();
+            if (value.metaType().id() == QMetaType::Bool)
+                text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+            keys << keyOf(Value(text));
+            if (text.isEmpty())
+                keys << keyOf(Value());
+        } else {
+            Value converted;
+            try {
+                converted = convertForWrite(col, value);
+            } catch (const TableError &) {
+                return false;
+            }
+            if (isNull(converted))
+                return false; // an empty text is no number, no date and no boolean
+            if (isIntegerType(def.type) && value.metaType().id() == QMetaType::QString) {
+                qint64 dummy;
+                if (!parseWhole(value.toString(), &dummy))
+                    return false;
+            }
+            keys << keyOf(converted);
+        }
+    }
+
+    Index &ix = indexFor(col);
+    Node *best = nullptr;
+    int bestPos = INT_MAX;
+    int candidates = 0;
+    for (const QString &k : keys) {
+        const auto it = ix.buckets.constFind(k);
+        if (it != ix.buckets.constEnd())
+            candidates += int(it->size());
+    }
+    for (const QString &k : keys) {
+        const auto it = ix.buckets.constFind(k);
+        if (it == ix.buckets.constEnd())
+            continue;
+        for (Node *n : *it) {
+            if (candidates == 1) {
+                best = n;
+                break;
+            }
+            const int pos = positionOf(n);
+            if (pos < bestPos) {
+                bestPos = pos;
+                best = n;
+            }
+        }
+    }
+    if (!best)
+        return false;
+    setCurrent(best);
+    return true;
+}
+
+MemTable::Index &MemTable::indexFor(int col)
+{
+    if (!m_indexes[col]) {
+        m_indexes[col] = std::make_unique<Index>();
+        auto &buckets = m_indexes[col]->buckets;
+        for (Node *n = nodeAt(0); n; n = successor(n))
+            buckets[keyOf(n->values[col])].push_back(n);
+    }
+    return *m_indexes[col];
+}
+
+void MemTable::indexAdd(Node *n)
+{
+    for (size_t c = 0; c < m_indexes.size(); ++c) {
+        if (m_indexes[c])
+            m_indexes[c]->buckets[keyOf(n->values[c])].push_back(n);
+    }
+}
+
+void MemTable::indexRemove(Node *n)
+{
+    for (size_t c = 0; c < m_indexes.size(); ++c) {
+        if (!m_indexes[c])
+            continue;
+        auto it = m_indexes[c]->buckets.find(keyOf(n->values[c]));
+        if (it == m_indexes[c]->buckets.end())
+            continue;
+        auto &vec = *it;
+        vec.erase(std::remove(vec.begin(), vec.end(), n), vec.end());
+        if (vec.empty())
+            m_indexes[c]->buckets.erase(it);
+    }
+}
+
+void MemTable::indexUpdate(Node *n, const std::vector<Value> &oldValues)
+{
+    for (size_t c = 0; c < m_indexes.size(); ++c) {
+        if (!m_indexes[c])
+            continue;
+        const QString oldKey = keyOf(oldValues[c]);
+        const QString newKey = keyOf(n->values[c]);
+        if (oldKey == newKey)
+            continue;
+        auto &buckets = m_indexes[c]->buckets;
+        auto it = buckets.find(oldKey);
+        if (it != buckets.end()) {
+            it->erase(std::remove(it->begin(), it->end(), n), it->end());
+            if (it->empty())
+                buckets.erase(it);
+        }
+        buckets[newKey].push_back(n);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sort order
+
+int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
+{
+    for (int c : m_sortCols) {
+        const int r = compareValues(a[c], b[c]);
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool MemTable::sortKeyChanged(const std::vector<Value> &a, const std::vector<Value> &b) const
+{
+    for (int c : m_sortCols) {
+        if (compareValues(a[c], b[c]) != 0)
+            return true;
+    }
+    return false;
+}
+
+int MemTable::sortedPosition(const std::vector<Value> &values) const
+{
+    // After every row that sorts equal, so rows of one key keep the order they came in.
+    int pos = 0;
+    const Node *n = m_root;
+    while (n) {
+        if (compareSort(values, n->values) < 0) {
+            n = n->l;
+        } else {
+            pos += sizeOf(n->l) + 1;
+            n = n->r;
+        }
+    }
+    return pos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree by position (a treap with sizes and parent links)
+
+int MemTable::sizeOf(const Node *n) { return n ? n->size : 0; }
+
+void MemTable::update(Node *n)
+{
+    n->size = 1 + sizeOf(n->l) + sizeOf(n->r);
+    if (n->l)
+        n->l->p = n;
+    if (n->r)
+        n->r->p = n;
+}
+
+std::pair<MemTable::Node *, MemTable::Node *> MemTable::split(Node *t, int k)
+{
+    if (!t)
+        return {nullptr, nullptr};
+    if (sizeOf(t->l) >= k) {
+        auto [a, b] = split(t->l, k);
+        t->l = b;
+        update(t);
+        t->p = nullptr;
+        if (a)
+            a->p = nullptr;
+        return {a, t};
+    }
+    auto [a, b] = split(t->r, k - sizeOf(t->l) - 1);
+    t->r = a;
+    update(t);
+    t->p = nullptr;
+    if (b)
+        b->p = nullptr;
+    return {t, b};
+}
+
+MemTable::Node *MemTable::merge(Node *a, Node *b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    if (a->pri > b->pri) {
+        a->r = merge(a->r, b);
+        update(a);
+        return a;
+    }
+    b->l = merge(a, b->l);
+    update(b);
+    return b;
+}
+
+void MemTable::destroy(Node *n)
+{
+    if (!n)
+        return;
+    destroy(n->l);
+    destroy(n->r);
+    delete n;
+}
+
+MemTable::Node *MemTable::nodeAt(int row) const
+{
+    if (row < 0 || row >= sizeOf(m_root))
+        return nullptr;
+    Node *n = m_root;
+    while (n) {
+        const int left = sizeOf(n->l);
+        if (row < left) {
+            n = n->l;
+        } else if (row == left) {
+            return n;
+        } else {
+            row -= left + 1;
+            n = n->r;
+        }
+    }
+    return nullptr;
+}
+
+int MemTable::positionOf(const Node *n)
+{
+    int pos = sizeOf(n->l);
+    while (n->p) {
+        if (n == n->p->r)
+            pos += sizeOf(n->p->l) + 1;
+        n = n->p;
+    }
+    return pos;
+}
+
+MemTable::Node *MemTable::successor(Node *n)
+{
+    if (n->r) {
+        n = n->r;
+        while (n->l)
+            n = n->l;
+        return n;
+    }
+    while (n->p && n == n->p->r)
+        n = n->p;
+    return n->p;
+}
+
+MemTable::Node *MemTable::predecessor(Node *n)
+{
+    if (n->l) {
+        n = n->l;
+        while (n->r)
+            n = n->r;
+        return n;
+    }
+    while (n->p && n == n->p->l)
+        n = n->p;
+    return n->p;
+}
+
+void MemTable::insertNodeAt(Node *n, int row)
+{
+    n->l = n->r = n->p = nullptr;
+    n->size = 1;
+    auto [a, b] = split(m_root, row);
+    m_root = merge(merge(a, n), b);
+    m_root->p = nullptr;
+}
+
+void MemTable::removeNode(Node *n)
+{
+    const int pos = positionOf(n);
+    auto [a, rest] = split(m_root, pos);
+    auto [mid, c] = split(rest, 1);
+    Q_ASSERT(mid == n);
+    (void)mid;
+    m_root = merge(a, c);
+    if (m_root)
+        m_root->p = nullptr;
+    n->l = n->r = n->p = nullptr;
+    n->size = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners
+
+int MemTable::AddListener(Listener listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void MemTable::RemoveListener(int id)
+{
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [id](const auto &l) { return l.first == id; }),
+                      m_listeners.end());
+}

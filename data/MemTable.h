@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+// An error of a table operation. The message is shown to the operator as it stands.
+class TableError : public std::runtime_error
+{
+public:
+    explicit TableError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+enum class ColumnType { Text, Int16, Int32, UInt16, Boolean, DateTime };
+
+struct ColumnDef
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;         // characters, text columns only
+    int displayWidth = 0; // characters, for grids
+};
+
+// A stored value: empty (null), text, whole number, boolean or date and time.
+// An empty text is a text, not null.
+using Value = std::variant<std::monostate, QString, qint64, bool, QDateTime>;
+
+inline bool isNull(const Value &v) { return std::holds_alternative<std::monostate>(v); }
+
+// An in-memory table with typed columns and a current row, driven the way a data-aware
+// desktop program drives its datasets: Open/Close, Insert/Edit/Post/Cancel, First/Next/Eof,
+// typed access to the current row by column name, and an exact-match Locate.
+//
+// Rows survive Close; only Clear removes them. A table with sort columns keeps its rows in that
+// order at all times: a posted insert or edit moves the row to its place at once. Without sort
+// columns, Insert puts the new row at the current position (the current row and all after it
+// move one down), so repeated inserts stack newest first.
+//
+// Rows live in a balanced tree ordered by position, so inserting at a position, finding a
+// row's position and reading row i all take logarithmic time. Locate uses a hash index per
+// searched column, built on first use and kept up to date afterwards.
+class MemTable
+{
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    // A column of the current row (or of the pending insert or edit).
+    class Field
+    {
+    public:
+        QString AsString() const;
+        qint32 AsInteger() const;
+        bool AsBoolean() const;
+        QDateTime AsDateTime() const;
+        QVariant AsVariant() const;
+        bool IsNull() const;
+
+        void SetAsString(const QString &text) const;
+        void SetAsInteger(qint64 value) const;
+        void SetAsBoolean(bool value) const;
+        void SetAsDateTime(const QDateTime &value) const;
+        void SetAsVariant(const QVariant &value) const;
+        void Clear() const;
+
+        const ColumnDef &Def() const;
+        QString FieldName() const { return Def().name; }
+        int Index() const { return m_col; }
+
+    private:
+        friend class MemTable;
+        Field(MemTable *table, int col) : m_table(table), m_col(col) {}
+        MemTable *m_table;
+        int m_col;
+    };
+
+    // What changed, for views that follow the table. Row numbers are positions in table order.
+    struct Change
+    {
+        enum Kind {
+            Reset,          // everything may have changed (open, close, clear, load)
+            RowInserted,    // row now at `row`
+            RowRemoved,     // row that was at `row`
+            RowChanged,     // values of the row at `row`
+            CurrentChanged, // current row is now `row` (-1: none)
+            StateChanged,   // browse / edit / insert / inactive
+        };
+        Kind kind;
+        int row;
+    };
+    using Listener = std::function<void(const Change &)>;
+
+    MemTable(QString name, QVector<ColumnDef> columns, QStringList sortColumns = {});
+    ~MemTable();
+    MemTable(const MemTable &) = delete;
+    MemTable &operator=(const MemTable &) = delete;
+
+    const QString &Name() const { return m_name; }
+    const QVector<ColumnDef> &Columns() const { return m_columns; }
+    int ColumnCount() const { return m_columns.size(); }
+    const QStringList &SortColumns() const { return m_sortNames; }
+
+    // Column by name without regard to case: -1 when there is none / the error "Field '%s' not
+    // found".
+    int FindColumn(const QString &name) const;
+    int ColumnIndex(const QString &name) const;
+
+    void Open();
+    void Close();
+    bool Active() const { return m_state != State::Inactive; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    State GetState() const { return m_state; }
+
+    // Number of stored rows; 0 while closed.
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+
+    // Cancels a pending insert or edit and removes every row; allowed while closed.
+    void Clear();
+
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Finishes a pending insert or edit: stored when something was written, else cancelled.
+    void CheckBrowseMode();
+    bool Modified() const { return m_modified; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    // Position of the current row in table order, -1 when there is none.
+    int RecNo() const;
+    void MoveTo(int row);
+
+    Field FieldByName(const QString &name) { return Field(this, ColumnIndex(name)); }
+    Field FieldAt(int col);
+
+    // Exact-match lookup in one column; see the comment in the source for its rules.
+    bool Locate(const QString &column, const QVariant &value);
+
+    // Reading stored rows by position, for grids and for saving.
+    Value ValueAt(int row, int col) const;
+    // Replaces every row at once (loading a saved image); rows are taken in the order given
+    // and then sorted when the table has sort columns.
+    void LoadRows(std::vector<std::vector<Value>> rows);
+
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
+
+    // Display text of a value: booleans as True/False, dates in the system's format.
+    static QString DisplayText(const Value &value);
+    static QString FormatDateTime(const QDateTime &value);
+
+private:
+    struct Node;
+    struct Index;
+
+    void checkActive() const;
+    void checkEditing() const;
+    const Value &readValue(int col) const;
+    void writeValue(int col, Value value);
+    Value convertForWrite(int col, const QVariant &value) const;
+    void notify(Change::Kind kind, int row);
+    void setCurrent(Node *node, bool eof = false, bool bof = false);
+
+    // Tree by position.
+    static int sizeOf(const Node *n);
+    static void update(Node *n);
+    static std::pair<Node *, Node *> split(Node *t, int k);
+    static Node *merge(Node *a, Node *b);
+    static void destroy(Node *n);
+    Node *nodeAt(int row) const;
+    static int positionOf(const Node *n);
+    static Node *successor(Node *n);
+    static Node *predecessor(Node *n);
+    void insertNodeAt(Node *n, int row);
+    void removeNode(Node *n);
+    int sortedPosition(const std::vector<Value> &values) const;
+    int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
+    bool sortKeyChanged(const std::vector<Value> &a, const std::vector<Value> &b) const;
+
+    // Locate indexes.
+    Index &indexFor(int col);
+    void indexAdd(Node *n);
+    void indexRemove(Node *n);
+    void indexUpdate(Node *n, const std::vector<Value> &oldValues);
+
+    QString m_name;
+    QVector<ColumnDef> m_columns;
+    QStringList m_sortNames;
+    std::vector<int> m_sortCols;
+
+    Node *m_root = nullptr;
+    Node *m_current = nullptr;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+
+    std::vector<Value> m_buffer; // pending insert or edit
+    bool m_modified = false;
+    Node *m_insertBefore = nullptr;
+    bool m_append = false;
+
+    std::vector<std::unique_ptr<Index>> m_indexes; // per column, built on first Locate
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_nextListener = 1;
+};
