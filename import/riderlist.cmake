@@ -1,0 +1,2 @@
+target_sources(tavrel_import PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RiderListView.cpp ${CMAKE_CURRENT_LIST_DIR}/RiderListView.h)
