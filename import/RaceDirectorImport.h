@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <rapidjson/document.h>
+
+#include <stdexcept>
+
+class ImportHost;
+class WorkingTables;
+
+// An error of reading the Race Director export. The message is shown as it stands.
+class JsonImportError : public std::runtime_error
+{
+public:
+    explicit JsonImportError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// The kind of a JSON value as the error messages name it: object, array, string, boolean, null.
+// Numbers are kept as written, so they count as strings.
+QString JsonKindName(const rapidjson::Value &value);
+// The first member of the name (case counts) as an array. Throws "Value '%s' not found" when
+// there is none (also when value is no object) and an invalid-typecast error for another kind.
+const rapidjson::Value &JsonGetArray(const rapidjson::Value &value, const char *name);
+// The first member of the name as text: a string's characters, a number as written, null as
+// an empty text, true or false as those words. An object or array cannot be text.
+QString JsonGetText(const rapidjson::Value &value, const char *name);
+
+// The Race Director (JSON) import: one new rider per element of "riders", one link per element
+// of its "transponder".
+class RaceDirectorImport
+{
+public:
+    RaceDirectorImport(WorkingTables &tables, ImportHost &host) : m_tables(tables), m_host(host) {}
+
+    // The whole menu command; a cancelled dialog changes nothing. Throws when the file cannot
+    // be read, is no JSON, or has no array "riders" at the top.
+    void Run();
+    // The command after the dialog, without the rider list update.
+    void ImportFile(const QString &fileName);
+    // Imports the raw bytes of an export. Returns the number of riders added.
+    int ImportBytes(const QByteArray &bytes);
+
+    static const QString Filter;
+
+private:
+    WorkingTables &m_tables;
+    ImportHost &m_host;
+};

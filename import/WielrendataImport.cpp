@@ -1,0 +1,136 @@
+#include "WielrendataImport.h"
+
+#include "ImportHost.h"
+#include "NewRiderId.h"
+#include "WielrendataStager.h"
+#include "WorkingTables.h"
+
+const QString WielrendataImport::Filter =
+    QStringLiteral("csv-bestanden (*.csv);;Alle bestanden (*.*)");
+
+namespace {
+
+const QString kDialogTitle = QStringLiteral("Selecteer DRAV-Orbits 4 Bestand");
+
+QString textOf(const Value &v)
+{
+    if (const QString *s = std::get_if<QString>(&v))
+        return *s;
+    return QString();
+}
+
+} // namespace
+
+QString WielrendataImport::RiderName(const QString &firstName, const QString &lastName)
+{
+    QString last = lastName;
+    for (QChar &c : last) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return firstName + QLatin1Char(' ') + last;
+}
+
+void WielrendataImport::Run()
+{
+    const QString fileName = m_host.ChooseOpenFile(kDialogTitle, Filter, DefaultImportFolder());
+    if (!fileName.isEmpty())
+        ImportFile(fileName);
+    m_host.UpdateRiderListView(false);
+}
+
+void WielrendataImport::ImportFile(const QString &fileName)
+{
+    MemTable &staging = m_tables.TableWielrendata;
+    if (!staging.Active())
+        staging.Open();
+    staging.Clear();
+    WielrendataStager::StageFile(fileName, staging, m_progress);
+    if (staging.RecordCount() == 0) {
+        m_host.ShowNotification(QStringLiteral("Importeren"),
+                                QStringLiteral("Er zijn geen renners geïmporteerd"), 11, false);
+    } else {
+        BusyScope busy(m_host);
+        ImportStaged();
+    }
+    if (staging.Active())
+        staging.Close();
+}
+
+int WielrendataImport::ImportStaged()
+{
+    MemTable &staging = m_tables.TableWielrendata;
+    MemTable &riders = m_tables.TableRider;
+    MemTable &links = m_tables.TableTransponder;
+    if (!riders.Active())
+        riders.Open();
+    if (!links.Active())
+        links.Open();
+
+    const int colNo = staging.ColumnIndex(QStringLiteral("No"));
+    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
+    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
+    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
+    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
+    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
+    const int rId = riders.ColumnIndex(QStringLiteral("id"));
+    const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
+    const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
+    const int rLicense = riders.ColumnIndex(QStringLiteral("license"));
+    const int lCode = links.ColumnIndex(QStringLiteral("transpondercode"));
+    const int lRider = links.ColumnIndex(QStringLiteral("riderid"));
+
+    auto addLink = [&](const QString &code, int riderId) {
+        try {
+            links.Insert();
+            links.FieldAt(lCode).SetAsString(code);
+            links.FieldAt(lRider).SetAsInteger(riderId);
+            links.Post();
+        } catch (const std::exception &) {
+            links.Cancel();
+        }
+    };
+
+    NewRiderId ids(m_tables);
+    int added = 0;
+    const int rows = staging.RecordCount();
+    for (int row = 0; row < rows; ++row) {
+        try {
+            const QString license = textOf(staging.ValueAt(row, colLicense));
+            int riderId = 0;
+            // A rider without a licence number is never the same as another rider without one:
+            // matching on the empty number would hang this rider's transponders on a stranger.
+            if (!license.isEmpty() && riders.Locate(QStringLiteral("license"), license)) {
+                riderId = riders.FieldAt(rId).AsInteger();
+            } else {
+                riderId = ids.Next();
+                try {
+                    riders.Insert();
+                    riders.FieldAt(rId).SetAsInteger(riderId);
+                    const Value no = staging.ValueAt(row, colNo);
+                    if (const qint64 *bib = std::get_if<qint64>(&no))
+                        riders.FieldAt(rBib).SetAsInteger(*bib);
+                    riders.FieldAt(rName).SetAsString(
+                        RiderName(textOf(staging.ValueAt(row, colFirst)),
+                                  textOf(staging.ValueAt(row, colLast))));
+                    riders.FieldAt(rLicense).SetAsString(license);
+                    riders.Post();
+                    ++added;
+                } catch (const std::exception &) {
+                    riders.Cancel();
+                    // Its links would point at a number that a later rider may receive.
+                    continue;
+                }
+            }
+            const QString t1 = textOf(staging.ValueAt(row, colT1));
+            const QString t2 = textOf(staging.ValueAt(row, colT2));
+            if (!t1.isEmpty())
+                addLink(t1, riderId);
+            if (!t2.isEmpty() && t2 != t1)
+                addLink(t2, riderId);
+        } catch (const std::exception &) {
+            // One bad row never stops the import.
+        }
+    }
+    return added;
+}

@@ -1,0 +1,10 @@
+# Registration (CSV) and Race Director (JSON) imports.
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+target_sources(tavrel_import PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ImportText.cpp ${CMAKE_CURRENT_LIST_DIR}/ImportText.h
+  ${CMAKE_CURRENT_LIST_DIR}/NewRiderId.cpp ${CMAKE_CURRENT_LIST_DIR}/NewRiderId.h
+  ${CMAKE_CURRENT_LIST_DIR}/WielrendataStager.cpp ${CMAKE_CURRENT_LIST_DIR}/WielrendataStager.h
+  ${CMAKE_CURRENT_LIST_DIR}/WielrendataImport.cpp ${CMAKE_CURRENT_LIST_DIR}/WielrendataImport.h
+  ${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.cpp ${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.h
+)
+target_include_directories(tavrel_import SYSTEM PUBLIC ${RAPIDJSON_INCLUDE_DIR})

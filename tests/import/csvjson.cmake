@@ -1,0 +1,4 @@
+# Registration (CSV) and Race Director (JSON) imports.
+tavrel_add_test(tst_wielrendataimport
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_wielrendataimport.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvJsonTestHost.h
+  LIBS tavrel_import)
