@@ -69,7 +69,10 @@ TFrmNotification::TFrmNotification(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmNotification"));
     setFixedSize(570, 261);
-    setBackgroundRole(QPalette::Button);
+    // Button face, like any plain dialog of the system.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
     setAutoFillBackground(true);
 
     AdvPanel1 = new StyledPanel(this);
