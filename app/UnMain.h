@@ -4,17 +4,169 @@
 
 #include <QMainWindow>
 
-// The main window: owns the working tables and every component for the whole run.
+#include <functional>
+
+class ClickableImage;
+class ColumnTitleProxy;
+class LevelBar;
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QSerialPort;
+class QSplitter;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class StyledButton;
+class TableModel;
+class TopPanel;
+
+// The main window: owns the working tables and every component for the whole run. Each handler
+// is a few lines that call into plain classes; every handler wired to an event runs through
+// RunGuarded, so an error ends only that handler and shows the standard error box.
+//
+// The controls are public so that the feature code and the tests can reach them by the names
+// the officials' documentation uses.
 class TFrmTavrel : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmTavrel(QWidget *parent = nullptr);
+    // Supplies the names of the serial ports; tests replace the system's list.
+    using PortSource = std::function<QStringList()>;
+
+    explicit TFrmTavrel(QWidget *parent = nullptr, PortSource ports = {});
+    ~TFrmTavrel() override;
 
     WorkingTables &Tables() { return m_tables; }
 
+    bool processTransponder() const { return ProcessTransponder; }
+    QString readData() const { return ReadData; }
+    QString lastTransponder() const { return LastTransponder; }
+    bool readerConnected() const { return ReaderConnected; }
+
+    // Refills ComboBox1 from the port source and enables the start button when a port exists.
+    void RefreshPortList();
+    void SetPortSource(PortSource ports);
+
+    QLabel *StatusPanel(int index) const { return m_statusPanels[index]; }
+    // Rider grid geometry that the rider list update changes at run time.
+    void SetRiderGridWidth(int width);
+    int RiderGridWidth() const;
+    void SetRaceColumnVisible(bool visible);
+    bool RaceColumnVisible() const;
+    // Shows or hides the log memo, giving it its height when it appears.
+    void SetLogVisible(bool visible);
+
+    // Runs `handler` as an event handler of this window (see RunGuarded).
+    void Guarded(const std::function<void()> &handler);
+    // Connects a signal to a handler of this window through the guard.
+    template <typename Sender, typename Signal, typename Handler>
+    void ConnectGuarded(Sender *sender, Signal signal, Handler handler)
+    {
+        connect(sender, signal, this,
+                [this, handler] { Guarded([this, handler] { std::invoke(handler, this); }); });
+    }
+
+    // Top panel.
+    TopPanel *AdvPanel1 = nullptr;
+    LevelBar *VrLevelBar1 = nullptr;
+    QLabel *ImgBatteryIdle = nullptr;
+    QLabel *ImgBatteryGood = nullptr;
+    QLabel *ImgBatteryLow = nullptr;
+    QLabel *RiderName = nullptr;
+    QLabel *RiderBIB = nullptr;
+    QLabel *LastTransponderCode = nullptr;
+    StyledButton *BtnTransponderCheck = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    ClickableImage *Image1 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *TransponderCount = nullptr;
+    QLabel *RiderCount = nullptr;
+
+    // Grids, log, splitters, status bar.
+    QSplitter *Splitter1 = nullptr; // between the grids and the log
+    QSplitter *Splitter2 = nullptr; // between the scan grid and the rider grid
+    QTableView *DBGrid1 = nullptr;
+    QTableView *DBGrid2 = nullptr;
+    TableModel *dsScanTable = nullptr;
+    TableModel *dsTableRider = nullptr;
+    QPlainTextEdit *TransponderLog = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    // Menu.
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *MenuMain = nullptr;
+    QAction *MenuItemLoadData = nullptr;
+    QAction *MenuitemSaveData = nullptr;
+    QAction *N1 = nullptr;
+    QAction *MenuItemExit = nullptr;
+    QMenu *MenuTransponder = nullptr;
+    QAction *MenuItemExport = nullptr;
+    QAction *MenuItemClearScanned = nullptr;
+    QAction *MenuitemLogging = nullptr;
+    QMenu *MenuParticipant = nullptr;
+    QMenu *MenuItemImport = nullptr;
+    QAction *MenuItemOrbits4 = nullptr;
+    QAction *MenuItemImportRiderWielrendata = nullptr;
+    QAction *MenuItemImportRiderRaceDirector = nullptr;
+    QAction *MenuItemRiderClear = nullptr;
+    QMenu *MenuAbout = nullptr;
+    QAction *MenuitemUpdate = nullptr;
+
+    // Non-visual components.
+    QTimer *ReadTimer = nullptr;
+    QTimer *ScreenTimer = nullptr;
+    QSerialPort *VaComm1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void createTopPanel();
+    void createGrids();
+    void createStatusBar();
+    void createMenu();
+    void createComponents();
+    void connectHandlers();
+
     void FormCreate();
+    void FormClose();
+
+    void Image1Click();
+    void BtnTransponderCheckClick();
+    void ReadTimerTimer();
+    void ScreenTimerTimer();
+    void VaComm1RxChar();
+    void DBGrid2DblClick();
+
+    void MenuItemLoadDataClick();
+    void MenuitemSaveDataClick();
+    void MenuItemExitClick();
+    void MenuItemExportClick();
+    void MenuItemClearScannedClick();
+    void MenuitemLoggingClick();
+    void MenuItemOrbits4Click();
+    void MenuItemImportRiderWielrendataClick();
+    void MenuItemImportRiderRaceDirectorClick();
+    void MenuItemRiderClearClick();
+    void MenuitemUpdateClick();
 
     WorkingTables m_tables;
+    PortSource m_portSource;
+    ColumnTitleProxy *m_riderTitles = nullptr;
+    QLabel *m_statusPanels[4] = {};
+    int m_riderGridWidth = 435;
+    bool m_logSized = false;
+
+    // State of the tester conversation.
+    bool ProcessTransponder = false;
+    QString ReadData;
+    QString LastTransponder; // at most 255 characters
+    bool ReaderConnected = false;
 };

@@ -1,0 +1,512 @@
+#include "ClickableImage.h"
+#include "HandlerGuard.h"
+#include "LevelBar.h"
+#include "StyledButton.h"
+#include "TopPanel.h"
+#include "UnMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSerialPort>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace {
+
+TFrmTavrel::PortSource ports(QStringList names)
+{
+    return [names] { return names; };
+}
+
+// Collects the messages the error box would show.
+class ErrorBoxRecorder
+{
+public:
+    ErrorBoxRecorder()
+    {
+        m_previous = SetErrorBoxHook(
+            [this](QWidget *, const QString &message) { messages.append(message); });
+    }
+    ~ErrorBoxRecorder() { SetErrorBoxHook(m_previous); }
+    QStringList messages;
+
+private:
+    ErrorBoxHook m_previous;
+};
+
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s", name);
+    return c;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startsInTheStateOperatorsExpect();
+    void everyControlAndMenuItemCarriesItsName_data();
+    void everyControlAndMenuItemCarriesItsName();
+    void portListIsSortedAsTextWithEachNameOnce_data();
+    void portListIsSortedAsTextWithEachNameOnce();
+    void refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionState();
+    void refreshRestoresTheCursorAlsoWhenListingFails();
+    void logMenuTogglesTheMemoAndItsCheckMark();
+    void closeShutsThePortBeforeTheTablesAndAsksNothing();
+    void exitMenuClosesTheWindow();
+    void guardShowsTheErrorAndTheNextEventStillRuns();
+    void guardShowsTheStandardBoxWithOk();
+    void wideScreenKeepsLogoAndCounterAtTheRightEdge();
+    void statusPanelsKeepTheirWidths();
+    void gridsShowTheirColumns();
+    void riderGridWidthAndRaceColumnCanBeSet();
+};
+
+void TestMainWindow::startsInTheStateOperatorsExpect()
+{
+    TFrmTavrel w(nullptr, ports({QStringLiteral("COM3")}));
+    auto *combo = child<QComboBox>(w, "ComboBox1");
+    auto *button = child<StyledButton>(w, "BtnTransponderCheck");
+
+    QCOMPARE(w.windowTitle(), QStringLiteral("DRAV Tavrel"));
+    QCOMPARE(combo->currentText(), QStringLiteral("COM3"));
+    QVERIFY(combo->isEditable());
+    QCOMPARE(button->text(), QStringLiteral("Maak verbinding met tester"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->normalPicture().cacheKey(), w.BtnTransponderCheck->normalPicture().cacheKey());
+
+    for (const char *name : {"LastTransponderCode", "RiderName", "RiderBIB"})
+        QVERIFY2(child<QLabel>(w, name)->text().isEmpty(), name);
+    QVERIFY(!child<QLabel>(w, "ImgBatteryIdle")->isHidden());
+    QVERIFY(child<QLabel>(w, "ImgBatteryGood")->isHidden());
+    QVERIFY(child<QLabel>(w, "ImgBatteryLow")->isHidden());
+    QCOMPARE(child<LevelBar>(w, "VrLevelBar1")->position(), 0);
+    QCOMPARE(child<QLabel>(w, "TransponderCount")->text(),
+             QStringLiteral("Aantal Transponders: ---"));
+    QCOMPARE(child<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
+    QVERIFY(child<QLabel>(w, "RiderCount")->isHidden());
+    QVERIFY(child<QPlainTextEdit>(w, "TransponderLog")->isHidden());
+    QVERIFY(child<QPlainTextEdit>(w, "TransponderLog")->toPlainText().isEmpty());
+    QVERIFY(!child<QAction>(w, "MenuitemLogging")->isChecked());
+    QVERIFY(child<QTableView>(w, "DBGrid2")->isHidden());
+    QVERIFY(!child<QTableView>(w, "DBGrid1")->isHidden());
+
+    auto *readTimer = child<QTimer>(w, "ReadTimer");
+    auto *screenTimer = child<QTimer>(w, "ScreenTimer");
+    QCOMPARE(readTimer->interval(), 500);
+    QCOMPARE(screenTimer->interval(), 5000);
+    QVERIFY(!readTimer->isActive());
+    QVERIFY(!screenTimer->isActive());
+    QVERIFY(!child<QSerialPort>(w, "VaComm1")->isOpen());
+
+    WorkingTables &t = w.Tables();
+    for (MemTable *table :
+         {&t.ScanTable, &t.TableRider, &t.TableTransponder, &t.TableWielrendata}) {
+        QVERIFY2(!table->Active(), qPrintable(table->Name()));
+        QCOMPARE(table->RecordCount(), 0);
+    }
+    QVERIFY(!w.processTransponder());
+    QVERIFY(!w.readerConnected());
+    QVERIFY(w.lastTransponder().isEmpty());
+    QVERIFY(w.readData().isEmpty());
+
+    QCOMPARE(w.StatusPanel(0)->text(), QStringLiteral("DRAV Tavrel"));
+    QCOMPARE(w.StatusPanel(1)->text(), QStringLiteral("Versie 1.0"));
+    QVERIFY(w.StatusPanel(2)->text().isEmpty());
+    QVERIFY(!w.StatusPanel(3)->text().isEmpty());
+}
+
+void TestMainWindow::everyControlAndMenuItemCarriesItsName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption"); // menu items only
+
+    for (const char *n : {"AdvPanel1",
+                          "StatusBar1",
+                          "TransponderLog",
+                          "Splitter1",
+                          "DBGrid2",
+                          "Splitter2",
+                          "DBGrid1",
+                          "VrLevelBar1",
+                          "ImgBatteryIdle",
+                          "ImgBatteryGood",
+                          "ImgBatteryLow",
+                          "RiderName",
+                          "RiderBIB",
+                          "LastTransponderCode",
+                          "BtnTransponderCheck",
+                          "ComboBox1",
+                          "Image1",
+                          "Image4",
+                          "TransponderCount",
+                          "RiderCount",
+                          "MainMenu1"})
+        QTest::newRow(n) << QString::fromLatin1(n) << QString();
+
+    const char *menu[][2] = {
+        {"MenuMain", "Bestand"},
+        {"MenuItemLoadData", "Gegevens Openen"},
+        {"MenuitemSaveData", "Gegevens Opslaan"},
+        {"MenuItemExit", "Afsluiten"},
+        {"MenuTransponder", "Transponder"},
+        {"MenuItemExport", "Gescande transponders exporteren"},
+        {"MenuItemClearScanned", "Wis gescande transponder historie"},
+        {"MenuitemLogging", "Toon logfile"},
+        {"MenuParticipant", "Renners"},
+        {"MenuItemImport", "Renners inlezen"},
+        {"MenuItemOrbits4", "Orbits 4 bestand (xml)"},
+        {"MenuItemImportRiderWielrendata", "Wielrendata (csv)"},
+        {"MenuItemImportRiderRaceDirector", "Race Director (json)"},
+        {"MenuItemRiderClear", "Renners verwijderen"},
+        {"MenuAbout", "Over"},
+        {"MenuitemUpdate", "Controleren op update"},
+    };
+    for (const auto &m : menu)
+        QTest::newRow(m[0]) << QString::fromLatin1(m[0]) << QString::fromUtf8(m[1]);
+}
+
+void TestMainWindow::everyControlAndMenuItemCarriesItsName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    TFrmTavrel w(nullptr, ports({}));
+    if (caption.isEmpty()) {
+        QVERIFY(w.findChild<QWidget *>(name));
+        return;
+    }
+    auto *action = w.findChild<QAction *>(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QVERIFY(action->shortcut().isEmpty());
+    QVERIFY(action->icon().isNull());
+}
+
+void TestMainWindow::portListIsSortedAsTextWithEachNameOnce_data()
+{
+    QTest::addColumn<QStringList>("system");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no ports") << QStringList() << QStringList()
+                              << QStringLiteral("Geen Tester gevonden");
+    QTest::newRow("COM10 before COM3")
+        << QStringList{"COM3", "COM10"} << QStringList{"COM10", "COM3"} << QStringLiteral("COM10");
+    QTest::newRow("each name once") << QStringList{"COM4", "COM1", "COM4"}
+                                    << QStringList{"COM1", "COM4"} << QStringLiteral("COM1");
+    QTest::newRow("case ignored in order")
+        << QStringList{"ttyUSB0", "COM2", "com1"} << QStringList{"com1", "COM2", "ttyUSB0"}
+        << QStringLiteral("com1");
+}
+
+void TestMainWindow::portListIsSortedAsTextWithEachNameOnce()
+{
+    QFETCH(QStringList, system);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, text);
+
+    TFrmTavrel w(nullptr, ports(system));
+    QStringList items;
+    for (int i = 0; i < w.ComboBox1->count(); ++i)
+        items << w.ComboBox1->itemText(i);
+    QCOMPARE(items, listed);
+    QCOMPARE(w.ComboBox1->currentText(), text);
+    QCOMPARE(w.ComboBox1->currentIndex(), listed.isEmpty() ? -1 : 0);
+    QCOMPARE(w.BtnTransponderCheck->isEnabled(), !listed.isEmpty());
+}
+
+void TestMainWindow::refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionState()
+{
+    QStringList system;
+    TFrmTavrel w(nullptr, [&system] { return system; });
+    w.show();
+    QVERIFY(!w.BtnTransponderCheck->isEnabled());
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("Geen Tester gevonden"));
+
+    // A caption that a later state would have set must survive the refresh.
+    w.BtnTransponderCheck->setText(QStringLiteral("Stop controleren"));
+    system = QStringList{"COM7", "COM12"};
+    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    QCOMPARE(w.ComboBox1->count(), 2);
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("COM12"));
+    QVERIFY(w.BtnTransponderCheck->isEnabled());
+    QCOMPARE(w.BtnTransponderCheck->text(), QStringLiteral("Stop controleren"));
+    QVERIFY(!w.readerConnected());
+    QVERIFY(!w.processTransponder());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    // Unplugging disables the button again.
+    system.clear();
+    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("Geen Tester gevonden"));
+    QVERIFY(!w.BtnTransponderCheck->isEnabled());
+}
+
+void TestMainWindow::refreshRestoresTheCursorAlsoWhenListingFails()
+{
+    bool fail = false;
+    TFrmTavrel w(nullptr, [&fail] {
+        if (fail)
+            throw std::runtime_error("Seriële poorten niet leesbaar");
+        return QStringList{"COM1"};
+    });
+    w.show();
+    ErrorBoxRecorder box;
+    fail = true;
+    QCursor *seenDuringRefresh = nullptr;
+    w.SetPortSource([&]() -> QStringList {
+        seenDuringRefresh = QApplication::overrideCursor();
+        throw std::runtime_error("Seriële poorten niet leesbaar");
+    });
+    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    QVERIFY(seenDuringRefresh);
+    QCOMPARE(seenDuringRefresh->shape(), Qt::WaitCursor);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(box.messages, QStringList{QStringLiteral("Seriële poorten niet leesbaar")});
+}
+
+void TestMainWindow::logMenuTogglesTheMemoAndItsCheckMark()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    w.resize(1082, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int gridsBefore = w.DBGrid1->height();
+    w.TransponderLog->appendPlainText(QStringLiteral("regel 1"));
+
+    w.MenuitemLogging->trigger();
+    QVERIFY(w.TransponderLog->isVisible());
+    QVERIFY(w.MenuitemLogging->isChecked());
+    QTRY_COMPARE(w.TransponderLog->height(), 201);
+    QTRY_COMPARE(w.DBGrid1->height(), gridsBefore - 201 - w.Splitter1->handleWidth());
+
+    w.MenuitemLogging->trigger();
+    QVERIFY(!w.TransponderLog->isVisible());
+    QVERIFY(!w.MenuitemLogging->isChecked());
+    QTRY_COMPARE(w.DBGrid1->height(), gridsBefore);
+    QCOMPARE(w.TransponderLog->toPlainText(), QStringLiteral("regel 1"));
+
+    w.MenuitemLogging->trigger();
+    QVERIFY(w.TransponderLog->isVisible());
+    QVERIFY(w.MenuitemLogging->isChecked());
+    QTRY_COMPARE(w.TransponderLog->height(), 201);
+}
+
+void TestMainWindow::closeShutsThePortBeforeTheTablesAndAsksNothing()
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+
+    ErrorBoxRecorder box;
+    TFrmTavrel w(nullptr, ports({QString::fromLocal8Bit(name)}));
+    w.show();
+    w.VaComm1->setPortName(QString::fromLocal8Bit(name));
+    QVERIFY2(w.VaComm1->open(QIODevice::ReadWrite), qPrintable(w.VaComm1->errorString()));
+
+    WorkingTables &t = w.Tables();
+    t.TableRider.Open();
+    t.TableRider.Insert();
+    t.TableRider.FieldByName(QStringLiteral("Ridername")).SetAsString(QStringLiteral("Jan"));
+    t.TableRider.Post();
+    t.TableTransponder.Open();
+    t.ScanTable.Open();
+    t.ScanTable.Insert();
+    t.ScanTable.FieldByName(QStringLiteral("transpondercode"))
+        .SetAsString(QStringLiteral("AB-12345"));
+    t.ScanTable.Post();
+
+    QStringList order;
+    auto record = [&](MemTable &table) {
+        return table.AddListener([&order, &table, &w](const MemTable::Change &c) {
+            if (c.kind == MemTable::Change::StateChanged && !table.Active())
+                order << table.Name() + (w.VaComm1->isOpen() ? " (port open)" : "");
+        });
+    };
+    const int l1 = record(t.TableRider), l2 = record(t.TableTransponder), l3 = record(t.ScanTable);
+
+    QVERIFY(w.close());
+    QVERIFY(!w.VaComm1->isOpen());
+    QCOMPARE(order, (QStringList{"TableRider", "TableTransponder", "ScanTable"}));
+    QVERIFY(box.messages.isEmpty());
+    QVERIFY(!t.TableWielrendata.Active());
+
+    // Closing again finds everything closed and does not fail.
+    w.show();
+    QVERIFY(w.close());
+    QVERIFY(box.messages.isEmpty());
+
+    t.TableRider.RemoveListener(l1);
+    t.TableTransponder.RemoveListener(l2);
+    t.ScanTable.RemoveListener(l3);
+    ::close(master);
+    ::close(slave);
+}
+
+void TestMainWindow::exitMenuClosesTheWindow()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    w.show();
+    w.Tables().ScanTable.Open();
+    w.MenuItemExit->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.Tables().ScanTable.Active());
+}
+
+void TestMainWindow::guardShowsTheErrorAndTheNextEventStillRuns()
+{
+    ErrorBoxRecorder box;
+    TFrmTavrel w(nullptr, ports({}));
+    QTimer failing, next, odd;
+    failing.setSingleShot(true);
+    next.setSingleShot(true);
+    odd.setSingleShot(true);
+    int ran = 0;
+    w.ConnectGuarded(&failing, &QTimer::timeout,
+                     [](TFrmTavrel *) { throw std::runtime_error("Field 'nope' not found"); });
+    w.ConnectGuarded(&odd, &QTimer::timeout, [](TFrmTavrel *) { throw 42; });
+    w.ConnectGuarded(&next, &QTimer::timeout, [&ran](TFrmTavrel *) { ++ran; });
+    failing.start(0);
+    odd.start(1);
+    next.start(2);
+    QTRY_COMPARE(ran, 1);
+    QCOMPARE(box.messages.size(), 2);
+    QCOMPARE(box.messages[0], QStringLiteral("Field 'nope' not found"));
+    QVERIFY(!box.messages[1].isEmpty());
+}
+
+void TestMainWindow::guardShowsTheStandardBoxWithOk()
+{
+    QString shownText;
+    bool hadOk = false;
+    QTimer::singleShot(0, [&] {
+        auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(mb);
+        shownText = mb->text();
+        hadOk = mb->button(QMessageBox::Ok) != nullptr && mb->buttons().size() == 1;
+        mb->button(QMessageBox::Ok)->click();
+    });
+    TFrmTavrel w(nullptr, ports({}));
+    w.Guarded([] { throw std::runtime_error("Kan COM9 niet openen"); });
+    QCOMPARE(shownText, QStringLiteral("Kan COM9 niet openen"));
+    QVERIFY(hadOk);
+}
+
+void TestMainWindow::wideScreenKeepsLogoAndCounterAtTheRightEdge()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    w.show();
+    for (int width : {1082, 1920}) {
+        w.resize(width, 1000);
+        QTRY_COMPARE(w.AdvPanel1->width(), width);
+        QCOMPARE(w.AdvPanel1->height(), 217);
+        QCOMPARE(w.AdvPanel1->width() - w.Image4->geometry().right() - 1, 8);
+        QCOMPARE(w.Image4->size(), QSize(105, 105));
+        QCOMPARE(w.AdvPanel1->width() - w.TransponderCount->geometry().right() - 1, 19);
+        QVERIFY(w.TransponderCount->width() >= 311);
+        QCOMPARE(w.TransponderCount->y(), 148);
+        QCOMPARE(w.BtnTransponderCheck->geometry(), QRect(648, 8, 201, 105));
+        QCOMPARE(w.ComboBox1->geometry(), QRect(648, 119, 145, 23));
+        QCOMPARE(w.Image1->geometry(), QRect(798, 119, 24, 24));
+        QCOMPARE(w.VrLevelBar1->geometry(), QRect(14, 8, 20, 203));
+        QCOMPARE(w.ImgBatteryLow->geometry(), QRect(40, 8, 128, 128));
+        QCOMPARE(w.RiderName->pos(), QPoint(200, 26));
+        QCOMPARE(w.RiderBIB->pos(), QPoint(200, 77));
+        QCOMPARE(w.LastTransponderCode->pos(), QPoint(48, 166));
+        QCOMPARE(w.RiderCount->pos(), QPoint(696, 196));
+    }
+    // The count label grows with its text and never cuts it off.
+    w.TransponderCount->setText(QStringLiteral("Aantal Transponders: 123456"));
+    QTRY_VERIFY(w.TransponderCount->width() >= w.TransponderCount->sizeHint().width());
+    QCOMPARE(w.AdvPanel1->width() - w.TransponderCount->geometry().right() - 1, 19);
+    w.RiderName->setText(QStringLiteral("Marianne Vos"));
+    QTRY_COMPARE(w.RiderName->size(), w.RiderName->sizeHint());
+}
+
+void TestMainWindow::statusPanelsKeepTheirWidths()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    w.show();
+    for (int width : {900, 1920}) {
+        w.resize(width, 700);
+        QTRY_COMPARE(w.width(), width);
+        QCOMPARE(w.StatusPanel(0)->width(), 150);
+        QCOMPARE(w.StatusPanel(1)->width(), 100);
+        QCOMPARE(w.StatusPanel(2)->width(), 250);
+        QVERIFY(w.StatusPanel(3)->geometry().right() > width - 30);
+        QCOMPARE(w.StatusBar1->height(), 19);
+    }
+}
+
+void TestMainWindow::gridsShowTheirColumns()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    QAbstractItemModel *scans = w.DBGrid1->model();
+    QStringList titles;
+    for (int c = 0; c < scans->columnCount(); ++c)
+        titles << scans->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"transpondercode", "lastscan", "BatteryOK", "signal", "hits",
+                                  "BIB", "ScanRemark"}));
+    // Wider columns for more characters.
+    QVERIFY(w.DBGrid1->columnWidth(1) > w.DBGrid1->columnWidth(4));
+
+    QHeaderView *header = w.DBGrid2->horizontalHeader();
+    QAbstractItemModel *riders = w.DBGrid2->model();
+    QStringList shown;
+    QList<int> widths;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        shown << riders->headerData(logical, Qt::Horizontal).toString();
+        widths << header->sectionSize(logical);
+    }
+    QCOMPARE(shown, (QStringList{"Race", "Nr.", "Naam", "Check"}));
+    QCOMPARE(widths, (QList<int>{75, 43, 207, 58}));
+}
+
+void TestMainWindow::riderGridWidthAndRaceColumnCanBeSet()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    w.resize(1400, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int full = w.DBGrid1->width();
+
+    w.DBGrid2->show();
+    w.SetRiderGridWidth(490);
+    QTRY_COMPARE(w.DBGrid2->width(), 490);
+    QTRY_COMPARE(w.DBGrid1->width(), full - 490 - w.Splitter2->handleWidth());
+    w.SetRaceColumnVisible(false);
+    QVERIFY(!w.RaceColumnVisible());
+    w.SetRiderGridWidth(355);
+    QTRY_COMPARE(w.DBGrid2->width(), 355);
+
+    // Hidden again, the scan grid takes the whole width back.
+    w.DBGrid2->hide();
+    QTRY_COMPARE(w.DBGrid1->width(), full);
+    w.DBGrid2->show();
+    QTRY_COMPARE(w.DBGrid2->width(), 355);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
