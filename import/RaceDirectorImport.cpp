@@ -77,7 +77,7 @@ QString JsonGetText(const rapidjson::Value &value, const char *name)
     case rapidjson::kStringType:
         return QString::fromUtf8(member.GetString(), qsizetype(member.GetStringLength()));
     case rapidjson::kNullType:
-        return QString();
+        return QStringLiteral("");
     case rapidjson::kTrueType:
         return QStringLiteral("true");
     case rapidjson::kFalseType:
