@@ -18,7 +18,9 @@ inline void WhenModal(std::function<void(QDialog *)> steps, int delayMs = 0)
     poller->setInterval(10);
     QObject::connect(poller, &QTimer::timeout, [poller, steps, delayMs, clock] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        const bool ready = dialog && dialog->isVisible() && clock.elapsed() >= delayMs;
+        // Wait for activation, as an operator would, but not for ever.
+        const bool ready = dialog && dialog->isVisible() && clock.elapsed() >= delayMs &&
+                           (dialog->isActiveWindow() || clock.elapsed() > 1000);
         if (ready || clock.elapsed() > 10000) {
             poller->stop();
             poller->deleteLater();

@@ -175,8 +175,7 @@ private slots:
         Watchdog watchdog;
         bool openAfterSteps = false;
         WhenModal([&](QDialog *dialog) {
-            QCOMPARE(QApplication::focusWidget() == Child<QWidget>(dialog, "ErrorCatch"),
-                     errorSound);
+            QCOMPARE(dialog->focusWidget() == Child<QWidget>(dialog, "ErrorCatch"), errorSound);
             for (const QString &step : steps) {
                 if (!dialog->isVisible())
                     break;
