@@ -5,7 +5,10 @@
 
 namespace {
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // A whole number with optional sign and surrounding blanks, within 32 bits.
 bool parseInt32(const char *s, qint32 *out)
@@ -51,7 +54,10 @@ TXMLNodeBase::TXMLNodeBase(std::shared_ptr<XmlDom> dom, pugi::xml_node node,
 {
 }
 
-TXMLNodeBase::Factory TXMLNodeBase::RegisteredChildClass(const char *) const { return nullptr; }
+TXMLNodeBase::Factory TXMLNodeBase::RegisteredChildClass(const char *) const
+{
+    return nullptr;
+}
 
 pugi::xml_node TXMLNodeBase::ensureNode()
 {
@@ -125,8 +131,8 @@ QString TXMLNodeBase::text() const
     const pugi::xml_node c = m_node.first_child();
     const bool single = !c.next_sibling();
     if (!single || (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata)) {
-        throw XMLError(QStringLiteral("Element \"%1\" does not contain a single text node")
-                           .arg(tagName()));
+        throw XMLError(
+            QStringLiteral("Element \"%1\" does not contain a single text node").arg(tagName()));
     }
     return QString::fromUtf8(c.value());
 }
@@ -183,7 +189,10 @@ pugi::xml_node TXMLItemList::at(const XmlDom &dom, pugi::xml_node parent, const 
 
 namespace {
 
-bool is(const char *tag, const char *name) { return std::strcmp(tag, name) == 0; }
+bool is(const char *tag, const char *name)
+{
+    return std::strcmp(tag, name) == 0;
+}
 
 } // namespace
 
@@ -238,7 +247,10 @@ TXMLNodeBase::Factory TXMLRunType::RegisteredChildClass(const char *tag) const
     return nullptr;
 }
 
-std::shared_ptr<IXMLRunType> TXMLRunsType::Run() { return child<TXMLRunType>("run"); }
+std::shared_ptr<IXMLRunType> TXMLRunsType::Run()
+{
+    return child<TXMLRunType>("run");
+}
 
 TXMLNodeBase::Factory TXMLRunsType::RegisteredChildClass(const char *tag) const
 {
@@ -250,7 +262,10 @@ std::shared_ptr<IXMLCompetitorsType> TXMLGroupType::Competitors()
     return child<TXMLCompetitorsType>("competitors");
 }
 
-std::shared_ptr<IXMLRunsType> TXMLGroupType::Runs() { return child<TXMLRunsType>("runs"); }
+std::shared_ptr<IXMLRunsType> TXMLGroupType::Runs()
+{
+    return child<TXMLRunsType>("runs");
+}
 
 TXMLNodeBase::Factory TXMLGroupType::RegisteredChildClass(const char *tag) const
 {

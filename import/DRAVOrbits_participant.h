@@ -405,8 +405,7 @@ public:
     void SetAdditional8(qint32 Value) override { setAttrInt("additional8", Value); }
 };
 
-class TXMLCompetitorsType
-    : public TXMLNodeCollectionImpl<IXMLCompetitorsType, TXMLCompetitorType>
+class TXMLCompetitorsType : public TXMLNodeCollectionImpl<IXMLCompetitorsType, TXMLCompetitorType>
 {
 public:
     TXMLCompetitorsType(std::shared_ptr<XmlDom> dom, pugi::xml_node node,

@@ -7,7 +7,10 @@
 
 namespace {
 
-bool isTrimmed(QChar c) { return c.unicode() <= 0x20; }
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
 
 // Leaves the document inactive on every way out of the import.
 class DeactivateOnExit

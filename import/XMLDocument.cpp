@@ -12,7 +12,10 @@ namespace {
 
 std::atomic<bool> g_nullStrictConvert{true};
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Encoding name from the declaration, lower case; empty when there is none. *valueOffset is
 // where the name starts, for error positions.
@@ -108,9 +111,15 @@ QByteArray fromUtf16(const QByteArray &bytes, QStringConverter::Encoding encodin
 
 } // namespace
 
-bool NullStrictConvert() { return g_nullStrictConvert.load(std::memory_order_relaxed); }
+bool NullStrictConvert()
+{
+    return g_nullStrictConvert.load(std::memory_order_relaxed);
+}
 
-void SetNullStrictConvert(bool strict) { g_nullStrictConvert.store(strict); }
+void SetNullStrictConvert(bool strict)
+{
+    g_nullStrictConvert.store(strict);
+}
 
 // ---------------------------------------------------------------------------------------------
 
