@@ -7,7 +7,8 @@
 class ScanDisplay
 {
 public:
-    enum class Battery {
+    enum class Battery
+    {
         Unknown, // both coloured pictures hidden: the grey battery shows
         Good,
         Low,

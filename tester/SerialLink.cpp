@@ -18,6 +18,7 @@ SerialLink::~SerialLink()
 
 void SerialLink::SetPortName(const QString &name)
 {
+    m_name = name;
     m_port.setPortName(name);
 }
 
@@ -41,7 +42,7 @@ void SerialLink::Open()
             reason = m_port.errorString();
             break;
         }
-        const QString name = m_port.portName();
+        const QString name = m_name;
         m_port.clearError();
         throw TesterError(QStringLiteral("Poort %1 kan niet worden geopend (%2)")
                               .arg(name.isEmpty() ? QStringLiteral("\"\"") : name, reason));
@@ -61,12 +62,12 @@ void SerialLink::Close()
 void SerialLink::WriteText(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
-        throw TesterError(QStringLiteral("Poort %1 is niet open").arg(m_port.portName()));
+        throw TesterError(QStringLiteral("Poort %1 is niet open").arg(m_name));
     if (m_port.bytesToWrite() >= OutputQueue)
-        throw TesterError(QStringLiteral("Uitvoerbuffer van poort %1 is vol").arg(m_port.portName()));
+        throw TesterError(QStringLiteral("Uitvoerbuffer van poort %1 is vol").arg(m_name));
     if (m_port.write(bytes) != bytes.size())
         throw TesterError(QStringLiteral("Schrijven naar poort %1 is mislukt (%2)")
-                              .arg(m_port.portName(), m_port.errorString()));
+                              .arg(m_name, m_port.errorString()));
 }
 
 QByteArray SerialLink::ReadAll()
@@ -78,9 +79,10 @@ QByteArray SerialLink::ReadAll()
 
 void SerialLink::onError(QSerialPort::SerialPortError error)
 {
-    // Only a vanished device is acted on: left open, its notifier would report the failure on
-    // every turn of the event loop.
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
+    // A vanished device (an unplugged adapter, a hung-up line) fails every read; left open, its
+    // notifier would report that on every turn of the event loop.
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
+    if (gone && m_port.isOpen()) {
         m_port.close();
         m_port.clearError();
         emit Lost();

@@ -21,7 +21,7 @@ public:
 
     // A port name such as COM3 or a device path such as /dev/ttyUSB0.
     void SetPortName(const QString &name);
-    QString PortName() const { return m_port.portName(); }
+    const QString &PortName() const { return m_name; }
 
     void Open();
     void Close();
@@ -46,4 +46,5 @@ private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
+    QString m_name; // as given: the port reports device paths without their folder
 };

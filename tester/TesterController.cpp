@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-TesterController::TesterController(WorkingTables &tables, ScanDisplay &display,
-                                   SerialLink &port)
+TesterController::TesterController(WorkingTables &tables, ScanDisplay &display, SerialLink &port)
     : m_tables(tables), m_display(display), m_port(port), m_processor(tables, display)
 {
 }
