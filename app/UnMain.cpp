@@ -10,6 +10,8 @@
 #include "StyledButton.h"
 #include "TableModel.h"
 #include "TopPanel.h"
+#include "UnNotification.h"
+#include "UnNumericInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -547,3 +549,15 @@ void TFrmTavrel::MenuItemImportRiderWielrendataClick() {}
 void TFrmTavrel::MenuItemImportRiderRaceDirectorClick() {}
 void TFrmTavrel::MenuItemRiderClearClick() {}
 void TFrmTavrel::MenuitemUpdateClick() {}
+
+int TFrmTavrel::ShowNotification(const QString &Header, const QString &Tekst, int ButtonType,
+                                 bool ErrorSound)
+{
+    return TFrmNotification::Execute(this, Header, Tekst, ButtonType, ErrorSound);
+}
+
+TNumericInPutResult TFrmTavrel::ShowNumericInput(const QString &DefaultText, bool MaskInput,
+                                                 bool CurrencyInput, const QString &Header)
+{
+    return TFrmNumericInput::Execute(this, DefaultText, MaskInput, CurrencyInput, Header);
+}

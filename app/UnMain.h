@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dialogs.h"
 #include "WorkingTables.h"
 
 #include <QMainWindow>
@@ -31,7 +32,7 @@ class TopPanel;
 //
 // The controls are public so that the feature code and the tests can reach them by the names
 // the officials' documentation uses.
-class TFrmTavrel : public QMainWindow
+class TFrmTavrel : public QMainWindow, public Dialogs
 {
     Q_OBJECT
 public:
@@ -42,6 +43,12 @@ public:
     ~TFrmTavrel() override;
 
     WorkingTables &Tables() { return m_tables; }
+
+    // The question dialog and the numeric keypad, modal over this window.
+    int ShowNotification(const QString &Header, const QString &Tekst, int ButtonType,
+                         bool ErrorSound) override;
+    TNumericInPutResult ShowNumericInput(const QString &DefaultText, bool MaskInput,
+                                         bool CurrencyInput, const QString &Header) override;
 
     bool processTransponder() const { return ProcessTransponder; }
     QString readData() const { return ReadData; }
