@@ -2,7 +2,8 @@
 
 #include "TesterError.h"
 
-SerialLink::SerialLink(QObject *parent) : QObject(parent)
+SerialLink::SerialLink(QSerialPort *port, QObject *parent)
+    : QObject(parent), m_port(port ? *port : *new QSerialPort(this))
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::RxChar, Qt::QueuedConnection);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
@@ -12,8 +13,6 @@ SerialLink::~SerialLink()
 {
     // No signal may reach a half-destroyed link.
     m_port.disconnect(this);
-    if (m_port.isOpen())
-        m_port.close();
 }
 
 void SerialLink::SetPortName(const QString &name)

@@ -16,7 +16,8 @@ public:
     // Polls that pile up unsent beyond this are refused, as a full output queue would.
     static constexpr qint64 OutputQueue = 2048;
 
-    explicit SerialLink(QObject *parent = nullptr);
+    // Drives `port` (owned by the caller), or a port of its own when none is given.
+    explicit SerialLink(QSerialPort *port = nullptr, QObject *parent = nullptr);
     ~SerialLink() override;
 
     // A port name such as COM3 or a device path such as /dev/ttyUSB0.
@@ -45,6 +46,6 @@ signals:
 private:
     void onError(QSerialPort::SerialPortError error);
 
-    QSerialPort m_port;
+    QSerialPort &m_port;
     QString m_name; // as given: the port reports device paths without their folder
 };
