@@ -30,6 +30,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+static void initArtwork()
+{
+    Q_INIT_RESOURCE(tavrel);
+}
+
 namespace {
 
 const int TopPanelHeight = 217;
@@ -99,6 +104,7 @@ QTableView *makeGrid(const QString &name, QAbstractItemModel *model)
 TFrmTavrel::TFrmTavrel(QWidget *parent, PortSource ports)
     : QMainWindow(parent), m_portSource(ports ? std::move(ports) : PortSource(SystemPortNames))
 {
+    initArtwork();
     setObjectName(QStringLiteral("FrmTavrel"));
     setWindowTitle(QStringLiteral("DRAV Tavrel"));
     setWindowIcon(QIcon(QStringLiteral(":/artwork/logo.png")));

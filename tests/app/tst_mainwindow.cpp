@@ -92,11 +92,18 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
     QVERIFY(combo->isEditable());
     QCOMPARE(button->text(), QStringLiteral("Maak verbinding met tester"));
     QVERIFY(button->isEnabled());
-    QCOMPARE(button->normalPicture().cacheKey(), w.BtnTransponderCheck->normalPicture().cacheKey());
+    QCOMPARE(button->normalPicture().size(), QSize(80, 100));
+    QCOMPARE(button->pressedPicture().size(), QSize(80, 100));
+    QVERIFY(button->normalPicture().toImage() != button->pressedPicture().toImage());
 
     for (const char *name : {"LastTransponderCode", "RiderName", "RiderBIB"})
         QVERIFY2(child<QLabel>(w, name)->text().isEmpty(), name);
     QVERIFY(!child<QLabel>(w, "ImgBatteryIdle")->isHidden());
+    for (const char *name : {"ImgBatteryIdle", "ImgBatteryGood", "ImgBatteryLow"})
+        QCOMPARE(child<QLabel>(w, name)->pixmap().size(), QSize(128, 128));
+    QCOMPARE(w.Image1->pixmap().size(), QSize(24, 24));
+    QCOMPARE(w.Image1->toolTip(), QStringLiteral("Beschikbare aansluitingen vernieuwen"));
+    QCOMPARE(w.Image4->pixmap().size(), QSize(105, 105));
     QVERIFY(child<QLabel>(w, "ImgBatteryGood")->isHidden());
     QVERIFY(child<QLabel>(w, "ImgBatteryLow")->isHidden());
     QCOMPARE(child<LevelBar>(w, "VrLevelBar1")->position(), 0);
