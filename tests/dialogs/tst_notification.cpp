@@ -328,6 +328,32 @@ private slots:
                  (QStringList{"Ja", "Nee", "OK", "Annuleren"}));
     }
 
+    void buttonColoursFollowTheMouse()
+    {
+        QWidget host;
+        host.resize(400, 100);
+        auto *button = new GradientButton("OK", &host);
+        button->setGeometry(10, 10, 200, 59);
+        button->SetAppearance(ButtonAppearance::Green());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        using Pair = std::pair<QColor, QColor>;
+        const Pair rest{QColor(0x80, 0xFF, 0x80), QColor(0xE8, 0xFF, 0xE8)};
+        const Pair hot{QColor(0x80, 0xFF, 0x80), QColor(0x00, 0x80, 0x00)};
+
+        QTest::mouseMove(&host, QPoint(300, 80));
+        QCOMPARE(button->CurrentColors(), rest);
+        QTest::mouseMove(button, QPoint(100, 30));
+        QTRY_COMPARE(button->CurrentColors(), hot);
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(100, 30));
+        QCOMPARE(button->CurrentColors().first, button->Appearance().downColor);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(100, 30));
+        QTest::mouseMove(&host, QPoint(300, 80));
+        QTRY_COMPARE(button->CurrentColors(), rest);
+        button->setEnabled(false);
+        QCOMPARE(button->CurrentColors().first, button->Appearance().disabledColor);
+    }
+
     void screenshotShowsTheButtonColours_data()
     {
         QTest::addColumn<int>("buttonType");
