@@ -7,8 +7,10 @@
 #include "HandlerGuard.h"
 #include "LevelBar.h"
 #include "PortList.h"
+#include "SerialLink.h"
 #include "StyledButton.h"
 #include "TableModel.h"
+#include "TesterController.h"
 #include "TopPanel.h"
 #include "UnNotification.h"
 #include "UnNumericInput.h"
@@ -153,6 +155,8 @@ void TFrmTavrel::createComponents()
 
     VaComm1 = new QSerialPort(this);
     VaComm1->setObjectName(QStringLiteral("VaComm1"));
+    m_link = std::make_unique<SerialLink>(VaComm1);
+    m_tester = std::make_unique<TesterController>(m_tables, *this, *m_link);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -395,7 +399,7 @@ void TFrmTavrel::connectHandlers()
                    &TFrmTavrel::BtnTransponderCheckClick);
     ConnectGuarded(ReadTimer, &QTimer::timeout, &TFrmTavrel::ReadTimerTimer);
     ConnectGuarded(ScreenTimer, &QTimer::timeout, &TFrmTavrel::ScreenTimerTimer);
-    ConnectGuarded(VaComm1, &QIODevice::readyRead, &TFrmTavrel::VaComm1RxChar);
+    ConnectGuarded(m_link.get(), &SerialLink::RxChar, &TFrmTavrel::VaComm1RxChar);
     ConnectGuarded(DBGrid2, &QAbstractItemView::doubleClicked, &TFrmTavrel::DBGrid2DblClick);
 
     ConnectGuarded(MenuItemLoadData, &QAction::triggered, &TFrmTavrel::MenuItemLoadDataClick);
@@ -424,15 +428,14 @@ void TFrmTavrel::Guarded(const std::function<void()> &handler)
 
 void TFrmTavrel::FormCreate()
 {
+    // The tester conversation starts not connected and not checking, with an empty
+    // LastTransponder.
     RefreshPortList();
-    ProcessTransponder = false;
     ImgBatteryGood->hide();
     ImgBatteryLow->hide();
     LastTransponderCode->setText(QString());
-    LastTransponder.clear();
     RiderName->setText(QString());
     RiderBIB->setText(QString());
-    ReaderConnected = false;
     BtnTransponderCheck->setText(ConnectCaption);
     AdvPanel1->relayout();
 }
@@ -539,17 +542,118 @@ bool TFrmTavrel::RaceColumnVisible() const
 }
 
 // ---------------------------------------------------------------------------------------------
+// Tester
+
+void TFrmTavrel::BtnTransponderCheckClick()
+{
+    m_tester->BtnTransponderCheckClick(ComboBox1->currentText());
+}
+
+void TFrmTavrel::ReadTimerTimer()
+{
+    m_tester->ReadTimerTimer();
+}
+
+void TFrmTavrel::VaComm1RxChar()
+{
+    m_tester->VaComm1RxChar();
+}
+
+void TFrmTavrel::ScreenTimerTimer()
+{
+    m_tester->Processor().ScreenTimerTimer();
+}
+
+void TFrmTavrel::MenuItemClearScannedClick()
+{
+    m_tester->Processor().MenuItemClearScannedClick();
+}
+
+bool TFrmTavrel::processTransponder() const
+{
+    return m_tester->ProcessTransponder();
+}
+
+QString TFrmTavrel::readData() const
+{
+    return m_tester->ReadData();
+}
+
+QString TFrmTavrel::lastTransponder() const
+{
+    return m_tester->Processor().LastTransponder();
+}
+
+bool TFrmTavrel::readerConnected() const
+{
+    return m_tester->ReaderConnected();
+}
+
+void TFrmTavrel::SetTransponderCode(const QString &text)
+{
+    LastTransponderCode->setText(text);
+}
+
+void TFrmTavrel::SetRiderName(const QString &text)
+{
+    RiderName->setText(text);
+}
+
+void TFrmTavrel::SetRiderBIB(const QString &text)
+{
+    RiderBIB->setText(text);
+}
+
+void TFrmTavrel::ShowBattery(Battery state)
+{
+    ImgBatteryGood->setVisible(state == Battery::Good);
+    ImgBatteryLow->setVisible(state == Battery::Low);
+}
+
+void TFrmTavrel::SetLevel(int position)
+{
+    VrLevelBar1->setPosition(position);
+}
+
+void TFrmTavrel::SetTransponderCount(const QString &text)
+{
+    TransponderCount->setText(text);
+}
+
+void TFrmTavrel::SetCheckButtonCaption(const QString &text)
+{
+    BtnTransponderCheck->setText(text);
+}
+
+void TFrmTavrel::ShowCheckButtonPressedPicture()
+{
+    BtnTransponderCheck->showPressedPicture();
+}
+
+void TFrmTavrel::SetReadTimerEnabled(bool enabled)
+{
+    // Enabling a running timer must not restart its period.
+    if (!enabled)
+        ReadTimer->stop();
+    else if (!ReadTimer->isActive())
+        ReadTimer->start();
+}
+
+void TFrmTavrel::SetScreenTimerEnabled(bool enabled)
+{
+    if (!enabled)
+        ScreenTimer->stop();
+    else if (!ScreenTimer->isActive())
+        ScreenTimer->start();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Handlers of later features
 
-void TFrmTavrel::BtnTransponderCheckClick() {}
-void TFrmTavrel::ReadTimerTimer() {}
-void TFrmTavrel::ScreenTimerTimer() {}
-void TFrmTavrel::VaComm1RxChar() {}
 void TFrmTavrel::DBGrid2DblClick() {}
 void TFrmTavrel::MenuItemLoadDataClick() {}
 void TFrmTavrel::MenuitemSaveDataClick() {}
 void TFrmTavrel::MenuItemExportClick() {}
-void TFrmTavrel::MenuItemClearScannedClick() {}
 void TFrmTavrel::MenuItemOrbits4Click() {}
 void TFrmTavrel::MenuItemImportRiderWielrendataClick() {}
 void TFrmTavrel::MenuItemImportRiderRaceDirectorClick() {}

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "ScanDisplay.h"
 #include "WorkingTables.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class ClickableImage;
 class ColumnTitleProxy;
@@ -22,8 +24,10 @@ class QSplitter;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class SerialLink;
 class StyledButton;
 class TableModel;
+class TesterController;
 class TopPanel;
 
 // The main window: owns the working tables and every component for the whole run. Each handler
@@ -32,7 +36,7 @@ class TopPanel;
 //
 // The controls are public so that the feature code and the tests can reach them by the names
 // the officials' documentation uses.
-class TFrmTavrel : public QMainWindow, public Dialogs
+class TFrmTavrel : public QMainWindow, public Dialogs, public ScanDisplay
 {
     Q_OBJECT
 public:
@@ -50,10 +54,25 @@ public:
     TNumericInPutResult ShowNumericInput(const QString &DefaultText, bool MaskInput,
                                          bool CurrencyInput, const QString &Header) override;
 
-    bool processTransponder() const { return ProcessTransponder; }
-    QString readData() const { return ReadData; }
-    QString lastTransponder() const { return LastTransponder; }
-    bool readerConnected() const { return ReaderConnected; }
+    // The tester conversation (connect, poll, scan processing); the rider lookup of a new
+    // transponder hooks into Tester().Processor().
+    TesterController &Tester() { return *m_tester; }
+    bool processTransponder() const;
+    QString readData() const;
+    QString lastTransponder() const;
+    bool readerConnected() const;
+
+    // What the tester logic shows on this window.
+    void SetTransponderCode(const QString &text) override;
+    void SetRiderName(const QString &text) override;
+    void SetRiderBIB(const QString &text) override;
+    void ShowBattery(Battery state) override;
+    void SetLevel(int position) override;
+    void SetTransponderCount(const QString &text) override;
+    void SetCheckButtonCaption(const QString &text) override;
+    void ShowCheckButtonPressedPicture() override;
+    void SetReadTimerEnabled(bool enabled) override;
+    void SetScreenTimerEnabled(bool enabled) override;
 
     // Refills ComboBox1 from the port source and enables the start button when a port exists.
     void RefreshPortList();
@@ -171,9 +190,8 @@ private:
     int m_riderGridWidth = 435;
     bool m_logSized = false;
 
-    // State of the tester conversation.
-    bool ProcessTransponder = false;
-    QString ReadData;
-    QString LastTransponder; // at most 255 characters
-    bool ReaderConnected = false;
+    // The tester conversation keeps ProcessTransponder, ReadData, LastTransponder and
+    // ReaderConnected.
+    std::unique_ptr<SerialLink> m_link;
+    std::unique_ptr<TesterController> m_tester;
 };
