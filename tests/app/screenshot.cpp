@@ -1,0 +1,111 @@
+// Pictures of the main window for reviewing its look: the start state at the design size and
+// on a full-HD screen, and the same screen in use with riders, scans and the log shown.
+//
+//   tavrel_screenshot <folder>
+
+#include "ClickableImage.h"
+#include "LevelBar.h"
+#include "StyledButton.h"
+#include "UnMain.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+bool shoot(TFrmTavrel &w, QSize client, const QString &path)
+{
+    w.resize(client.width(), client.height() + w.menuBar()->sizeHint().height());
+    w.show();
+    QTest::qWait(300);
+    if (!w.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void fillSample(TFrmTavrel &w)
+{
+    WorkingTables &t = w.Tables();
+    struct Rider
+    {
+        int bib;
+        const char *name, *race, *checked;
+    } riders[] = {
+        {12, "Jan de Vries", "Elite", "OK"},       {14, "Pieter Bakker", "Elite", ""},
+        {27, "Sanne Visser", "Dames", "NEW"},      {31, "Kees Mulder", "Masters 40+", "OK"},
+        {5, "Lotte van Dijk", "Nieuwelingen", ""}, {8, "Bram Smit", "Junioren", ""}};
+    t.TableRider.Open();
+    int id = 1;
+    for (const Rider &r : riders) {
+        t.TableRider.Insert();
+        t.TableRider.FieldByName(QStringLiteral("id")).SetAsInteger(id++);
+        t.TableRider.FieldByName(QStringLiteral("BIB")).SetAsInteger(r.bib);
+        t.TableRider.FieldByName(QStringLiteral("Ridername"))
+            .SetAsString(QString::fromUtf8(r.name));
+        t.TableRider.FieldByName(QStringLiteral("RaceName")).SetAsString(QString::fromUtf8(r.race));
+        t.TableRider.FieldByName(QStringLiteral("checked"))
+            .SetAsString(QString::fromUtf8(r.checked));
+        t.TableRider.Post();
+    }
+    t.ScanTable.Open();
+    const QDateTime now = QDateTime::currentDateTime();
+    const char *codes[] = {"KX-27341", "NB-90112", "HT-44820"};
+    for (int i = 0; i < 3; ++i) {
+        t.ScanTable.Insert();
+        t.ScanTable.FieldByName(QStringLiteral("transpondercode"))
+            .SetAsString(QString::fromLatin1(codes[i]));
+        t.ScanTable.FieldByName(QStringLiteral("lastscan")).SetAsDateTime(now.addSecs(-60 * i));
+        t.ScanTable.FieldByName(QStringLiteral("BatteryOK")).SetAsBoolean(i != 1);
+        t.ScanTable.FieldByName(QStringLiteral("signal")).SetAsInteger(120 + 20 * i);
+        t.ScanTable.FieldByName(QStringLiteral("hits")).SetAsInteger(i + 1);
+        t.ScanTable.FieldByName(QStringLiteral("BIB")).SetAsInteger(riders[i].bib);
+        t.ScanTable.Post();
+    }
+    w.DBGrid2->show();
+    w.SetRiderGridWidth(490);
+    w.RiderCount->setText(QStringLiteral("Aantal renners: 6"));
+    w.RiderCount->show();
+    w.TransponderCount->setText(QStringLiteral("Aantal Transponders: 3"));
+    w.LastTransponderCode->setText(QStringLiteral("KX-27341"));
+    w.RiderName->setText(QStringLiteral("Jan de Vries"));
+    w.RiderBIB->setText(QStringLiteral("12"));
+    w.ImgBatteryGood->show();
+    w.VrLevelBar1->setPosition(160);
+    w.BtnTransponderCheck->setText(QStringLiteral("Stop controleren"));
+    w.BtnTransponderCheck->showPressedPicture();
+    w.SetLogVisible(true);
+    w.TransponderLog->appendPlainText(
+        QStringLiteral("Deelnemer 431 overgeslagen: geen transponder"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(dir);
+    bool ok = true;
+    {
+        TFrmTavrel w(nullptr, [] { return QStringList{QStringLiteral("COM3")}; });
+        ok &= shoot(w, {1082, 646}, dir + QStringLiteral("/tavrel-1082x646.png"));
+        ok &= shoot(w, {1920, 1080 - 19}, dir + QStringLiteral("/tavrel-1920x1080.png"));
+    }
+    {
+        TFrmTavrel w(nullptr, [] { return QStringList{QStringLiteral("COM3")}; });
+        fillSample(w);
+        ok &= shoot(w, {1920, 1080 - 19}, dir + QStringLiteral("/tavrel-1920x1080-in-use.png"));
+        ok &= shoot(w, {1082, 646}, dir + QStringLiteral("/tavrel-1082x646-in-use.png"));
+    }
+    return ok ? 0 : 1;
+}
