@@ -4,6 +4,7 @@
 #include "SplitDelimited.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -97,7 +98,15 @@ void Orbits4Import::ImportDocument()
     const MemTable::Field riderRace = riders.FieldByName(QStringLiteral("RaceName"));
     const MemTable::Field linkRider = links.FieldByName(QStringLiteral("riderid"));
     const MemTable::Field linkCode = links.FieldByName(QStringLiteral("transpondercode"));
-    const QString idColumn = QStringLiteral("id");
+    // Riders already present by id, kept up to date as riders are posted: the same answer as
+    // a lookup in the table, without the table's general-purpose index.
+    QSet<qint32> knownIds;
+    riders.CheckBrowseMode();
+    for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
+        const Value id = riders.ValueAt(row, riderId.Index());
+        if (const auto *v = std::get_if<qint64>(&id))
+            knownIds.insert(qint32(*v));
+    }
 
     const std::shared_ptr<IXMLGroupsType> groups = BindGroupsDocument(m_document);
     DelimitedList codes;
@@ -117,7 +126,7 @@ void Orbits4Import::ImportDocument()
                 const qint32 registration = competitor->Registration();
                 if (registration <= 0)
                     continue;
-                if (!riders.Locate(idColumn, registration)) {
+                if (!knownIds.contains(registration)) {
                     riders.Insert();
                     try {
                         riderId.SetAsInteger(registration);
@@ -126,6 +135,7 @@ void Orbits4Import::ImportDocument()
                             RiderName(competitor->Firstname(), competitor->Lastname()));
                         riderRace.SetAsString(raceName);
                         riders.Post();
+                        knownIds.insert(registration);
                     } catch (const std::exception &) {
                         riders.Cancel(); // a rider that does not fit is left out, its links not
                     }

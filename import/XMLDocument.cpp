@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +61,18 @@ qsizetype firstInvalid(const QByteArray &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
+        // Most of a file is printable ASCII: check eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            constexpr quint64 high = 0x8080808080808080ull;
+            constexpr quint64 spaces = 0x2020202020202020ull;
+            if ((w & high) != 0 || ((w - spaces) & ~w & high) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char b = p[i];
         if (b >= 0x20 && b < 0x80) {
             ++i;
