@@ -4,17 +4,31 @@
 
 #include <algorithm>
 
-bool NewRiderId::inUse(int id)
+namespace {
+
+void collect(const MemTable &table, const QString &column, QSet<qint64> &into)
 {
-    return m_tables.TableRider.Locate(QStringLiteral("id"), id) ||
-           m_tables.TableTransponder.Locate(QStringLiteral("riderid"), id);
+    const int col = table.ColumnIndex(column);
+    for (int row = 0, n = table.RecordCount(); row < n; ++row) {
+        const Value v = table.ValueAt(row, col);
+        if (const qint64 *id = std::get_if<qint64>(&v))
+            into.insert(*id);
+    }
+}
+
+} // namespace
+
+NewRiderId::NewRiderId(WorkingTables &tables) : m_tables(tables)
+{
+    collect(m_tables.TableRider, QStringLiteral("id"), m_used);
+    collect(m_tables.TableTransponder, QStringLiteral("riderid"), m_used);
 }
 
 int NewRiderId::Next()
 {
-    int id = std::max(m_tables.TableRider.RecordCount() + 1, m_floor);
-    while (inUse(id))
+    qint64 id = std::max<qint64>(m_tables.TableRider.RecordCount() + 1, m_floor);
+    while (m_used.contains(id))
         ++id;
     m_floor = id;
-    return id;
+    return int(id);
 }

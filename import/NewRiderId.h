@@ -1,24 +1,31 @@
 #pragma once
 
+#include <QSet>
+
 class WorkingTables;
 
 // Numbers for riders that the registration and Race Director imports add: the number of riders
 // plus 1, or, when that number is already in use, the next one that is free. A number counts
 // as in use when a rider has it or a transponder link points at it (an Orbits import numbers
 // riders by registration and may leave links behind), so a new rider never inherits links.
+//
+// The numbers in use are collected once, when the import starts; the import reports each rider
+// it stores, so nothing needs to be searched in the tables per row.
 class NewRiderId
 {
 public:
-    explicit NewRiderId(WorkingTables &tables) : m_tables(tables) {}
+    // Both tables must be open.
+    explicit NewRiderId(WorkingTables &tables);
 
-    // The number for the next new rider; both tables must be open.
+    // The number for the next new rider.
     int Next();
+    // A rider with this number was stored.
+    void Stored(int id) { m_used.insert(id); }
 
 private:
-    bool inUse(int id);
-
     WorkingTables &m_tables;
-    // Every number below this was found in use during this import; riders are only added
-    // meanwhile, so it saves searching the same numbers again.
-    int m_floor = 0;
+    QSet<qint64> m_used;
+    // Every number from the rider count up to this one was in use when last searched; numbers
+    // only get used during an import, so they need no second search.
+    qint64 m_floor = 0;
 };

@@ -148,11 +148,12 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
             riders.FieldAt(rName).SetAsString(JsonGetText(element, "name"));
             riders.FieldAt(rRace).SetAsString(JsonGetText(element, "race"));
             riders.Post();
-            ++added;
         } catch (const std::exception &) {
             riders.Cancel();
             continue;
         }
+        ++added;
+        ids.Stored(riderId);
         try {
             for (const rapidjson::Value &transponder :
                  JsonGetArray(element, "transponder").GetArray()) {

@@ -5,6 +5,8 @@
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
 
+#include <QHash>
+
 const QString WielrendataImport::Filter =
     QStringLiteral("csv-bestanden (*.csv);;Alle bestanden (*.*)");
 
@@ -91,17 +93,31 @@ int WielrendataImport::ImportStaged()
         }
     };
 
+    // Riders by licence number, the first in table order winning as a lookup would find it.
+    // New riders only get licences that no rider has, so adding them keeps it that way.
+    QHash<QString, int> byLicense;
+    byLicense.reserve(riders.RecordCount() + staging.RecordCount());
+    for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
+        const QString license = textOf(riders.ValueAt(row, rLicense));
+        if (!license.isEmpty() && !byLicense.contains(license)) {
+            const Value id = riders.ValueAt(row, rId);
+            const qint64 *number = std::get_if<qint64>(&id);
+            byLicense.insert(license, number ? int(*number) : 0);
+        }
+    }
+
     NewRiderId ids(m_tables);
     int added = 0;
     const int rows = staging.RecordCount();
     for (int row = 0; row < rows; ++row) {
         try {
             const QString license = textOf(staging.ValueAt(row, colLicense));
-            int riderId = 0;
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            if (!license.isEmpty() && riders.Locate(QStringLiteral("license"), license)) {
-                riderId = riders.FieldAt(rId).AsInteger();
+            auto found = license.isEmpty() ? byLicense.cend() : byLicense.constFind(license);
+            int riderId = 0;
+            if (found != byLicense.cend()) {
+                riderId = found.value();
             } else {
                 riderId = ids.Next();
                 try {
@@ -115,12 +131,15 @@ int WielrendataImport::ImportStaged()
                                   textOf(staging.ValueAt(row, colLast))));
                     riders.FieldAt(rLicense).SetAsString(license);
                     riders.Post();
-                    ++added;
                 } catch (const std::exception &) {
                     riders.Cancel();
                     // Its links would point at a number that a later rider may receive.
                     continue;
                 }
+                ++added;
+                ids.Stored(riderId);
+                if (!license.isEmpty())
+                    byLicense.insert(license, riderId);
             }
             const QString t1 = textOf(staging.ValueAt(row, colT1));
             const QString t2 = textOf(staging.ValueAt(row, colT2));

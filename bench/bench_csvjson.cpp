@@ -1,0 +1,165 @@
+// The registration and Race Director imports against the bare reading of the same bytes.
+#include "ImportHost.h"
+#include "RaceDirectorImport.h"
+#include "WielrendataImport.h"
+#include "WorkingTables.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Best of a few runs. Each run gets fresh tables, made and freed outside the timing.
+double importSeconds(const std::function<void(WorkingTables &)> &work, int repeats = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        auto tables = std::make_unique<WorkingTables>();
+        const auto t0 = std::chrono::steady_clock::now();
+        work(*tables);
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+double seconds(const std::function<void()> &work, int repeats = 3)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+void report(const char *name, double ratio, double target)
+{
+    std::printf("%s: %.2f (target <= %g)\n", name, ratio, target);
+}
+
+class QuietHost : public ImportHost
+{
+public:
+    int ShowNotification(const QString &, const QString &, int, bool) override { return 1; }
+    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
+    {
+        return {};
+    }
+    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    void UpdateRiderListView(bool) override {}
+    void AppendLog(const QString &) override {}
+    void BeginBusy() override {}
+    void EndBusy() override {}
+};
+
+QByteArray csvExport(int lines)
+{
+    QByteArray out = "Startnr,Categorie,Voornaam,Achternaam,Kenteken,Licentienr,Transponder 1,"
+                     "Transponder 2,Club,Woonplaats,Geboortedatum,E-mail,Telefoon,Nationaliteit,"
+                     "Ploeg\r\n";
+    for (int i = 1; i <= lines; ++i) {
+        out += QStringLiteral("%1,Elite Mannen,Renner,\"van der Berg, %1\",,%2,TR%3,TS%3,"
+                              "WV Het Zuiden,Eindhoven,1990-01-01,renner%1@example.nl,"
+                              "0612345678,NED,Team %4\r\n")
+                   .arg(i)
+                   .arg(10000000 + i)
+                   .arg(i, 6, 10, QLatin1Char('0'))
+                   .arg(i % 50)
+                   .toUtf8();
+    }
+    return out;
+}
+
+QByteArray jsonExport(int riders)
+{
+    QByteArray out = R"({"event": {"name": "Omloop", "date": "2026-04-12"}, "riders": [)";
+    for (int i = 1; i <= riders; ++i) {
+        if (i > 1)
+            out += ",\n";
+        out += QStringLiteral(R"({"id": %1, "bib": %2, "name": "Renner van der Berg %1", )"
+                              R"("race": "Categorie %3", "team": "Team %3", )"
+                              R"("transponder": [{"code": "TR%4"}, {"code": "TS%4"}]})")
+                   .arg(i)
+                   .arg(i % 1000)
+                   .arg(i % 40)
+                   .arg(i, 6, 10, QLatin1Char('0'))
+                   .toUtf8();
+    }
+    out += "]}";
+    return out;
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::abort();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QuietHost host;
+
+    const QString csv = dir.filePath("export.csv");
+    writeFile(csv, csvExport(100000));
+    // Bare: read, decode and cut the text into lines and fields at every comma.
+    volatile qsizetype sink = 0;
+    const double bareCsv = seconds([&] {
+        QFile f(csv);
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        const QString text = QString::fromUtf8(f.readAll());
+        qsizetype fields = 0;
+        for (QStringView line : QStringView(text).split(u"\r\n"))
+            fields += line.split(u',').size();
+        sink = fields;
+    });
+    const double importCsv = importSeconds([&](WorkingTables &w) {
+        WielrendataImport(w, host).ImportFile(csv);
+        if (w.TableRider.RecordCount() != 100000)
+            std::abort();
+    });
+    report("csv_import_vs_read", importCsv / bareCsv, 3);
+
+    const QString json = dir.filePath("startlijst.json");
+    const QByteArray jsonBytes = jsonExport(50000);
+    writeFile(json, jsonBytes);
+    // Bare: read and parse with the same parser and flags.
+    const double bareJson = seconds([&] {
+        QFile f(json);
+        if (!f.open(QIODevice::ReadOnly))
+            std::abort();
+        const QByteArray bytes = f.readAll();
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+            bytes.constData(), size_t(bytes.size()));
+        sink = doc["riders"].Size();
+    });
+    const double importJson = importSeconds([&](WorkingTables &w) {
+        RaceDirectorImport(w, host).ImportFile(json);
+        if (w.TableRider.RecordCount() != 50000)
+            std::abort();
+    });
+    report("json_import_vs_parse", importJson / bareJson, 3);
+    std::printf("(csv %.3f s against %.3f s; json %.3f s against %.3f s)\n", importCsv, bareCsv,
+                importJson, bareJson);
+    return 0;
+}
