@@ -197,7 +197,6 @@ private slots:
         Watchdog watchdog;
         bool timerRan = false;
         WhenModal([&](QDialog *dialog) {
-            g_sinceShown.start();
             timerRan = Child<QTimer>(dialog, "Timer1")->isActive();
             // Answer once the second beep has sounded.
             auto *waiter = new QTimer(dialog);
@@ -207,6 +206,7 @@ private slots:
             });
             waiter->start(20);
         });
+        g_sinceShown.start();
         QCOMPARE(TFrmNotification::Execute(nullptr, "Onbekende transponder", "?", 1, true), 2);
         QVERIFY(!watchdog.Fired());
         QVERIFY(timerRan);
