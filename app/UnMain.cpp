@@ -96,7 +96,9 @@ QTableView *makeGrid(const QString &name, QAbstractItemModel *model)
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    // As a data grid: a click on the selected cell, F2 or typing opens the editor; a double
+    // click stays free for the grid's own handler.
+    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     return grid;
 }

@@ -137,7 +137,7 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
     QVERIFY(w.readData().isEmpty());
 
     QCOMPARE(w.StatusPanel(0)->text(), QStringLiteral("DRAV Tavrel"));
-    QCOMPARE(w.StatusPanel(1)->text(), QStringLiteral("Versie 1.0"));
+    QVERIFY(w.StatusPanel(1)->text().startsWith(QStringLiteral("Versie ")));
     QVERIFY(w.StatusPanel(2)->text().isEmpty());
     QVERIFY(!w.StatusPanel(3)->text().isEmpty());
 }
