@@ -6,6 +6,7 @@
 #include "GridLink.h"
 #include "HandlerGuard.h"
 #include "LevelBar.h"
+#include "Orbits4Import.h"
 #include "PortList.h"
 #include "SerialLink.h"
 #include "StyledButton.h"
@@ -14,6 +15,7 @@
 #include "TopPanel.h"
 #include "UnNotification.h"
 #include "UnNumericInput.h"
+#include "XMLDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,6 +169,9 @@ void TFrmTavrel::createComponents()
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(
         {QStringLiteral("xml-bestanden (*.xml)"), QStringLiteral("Alle bestanden (*.*)")});
+
+    m_xmlDocument = std::make_unique<TXMLDocument>();
+    XMLDocument1 = m_xmlDocument.get();
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -656,11 +661,62 @@ void TFrmTavrel::DBGrid2DblClick() {}
 void TFrmTavrel::MenuItemLoadDataClick() {}
 void TFrmTavrel::MenuitemSaveDataClick() {}
 void TFrmTavrel::MenuItemExportClick() {}
-void TFrmTavrel::MenuItemOrbits4Click() {}
 void TFrmTavrel::MenuItemImportRiderWielrendataClick() {}
 void TFrmTavrel::MenuItemImportRiderRaceDirectorClick() {}
 void TFrmTavrel::MenuItemRiderClearClick() {}
 void TFrmTavrel::MenuitemUpdateClick() {}
+
+// ---------------------------------------------------------------------------------------------
+// Rider import
+
+void TFrmTavrel::MenuItemOrbits4Click()
+{
+    Orbits4Import(m_tables, *this, *XMLDocument1).Run();
+}
+
+QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
+                                   const QString &InitialDir)
+{
+    // Filters come as "text|patterns|text|patterns"; the dialog wants "text (patterns)".
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    OpenDialog1->setWindowTitle(Title);
+    OpenDialog1->setNameFilters(filters);
+    OpenDialog1->setDirectory(InitialDir);
+    if (OpenDialog1->exec() != QDialog::Accepted)
+        return QString();
+    return OpenDialog1->selectedFiles().value(0);
+}
+
+void TFrmTavrel::UpdateRiderListView(bool ShowRaceColumn)
+{
+    MemTable &riders = m_tables.TableRider;
+    const int n = riders.RecordCount();
+    RiderCount->setText(RiderCountText(riders));
+    RiderCount->setVisible(n > 0);
+    DBGrid2->setVisible(n > 0);
+    SetRaceColumnVisible(ShowRaceColumn);
+    SetRiderGridWidth(ShowRaceColumn ? 490 : 355);
+    if (n > 0)
+        riders.First();
+}
+
+void TFrmTavrel::AppendLog(const QString &Line)
+{
+    TransponderLog->appendPlainText(Line);
+}
+
+void TFrmTavrel::BeginBusy()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TFrmTavrel::EndBusy()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 int TFrmTavrel::ShowNotification(const QString &Header, const QString &Tekst, int ButtonType,
                                  bool ErrorSound)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "ImportHost.h"
 #include "ScanDisplay.h"
 #include "WorkingTables.h"
 
@@ -28,6 +28,7 @@ class SerialLink;
 class StyledButton;
 class TableModel;
 class TesterController;
+class TXMLDocument;
 class TopPanel;
 
 // The main window: owns the working tables and every component for the whole run. Each handler
@@ -36,7 +37,7 @@ class TopPanel;
 //
 // The controls are public so that the feature code and the tests can reach them by the names
 // the officials' documentation uses.
-class TFrmTavrel : public QMainWindow, public Dialogs, public ScanDisplay
+class TFrmTavrel : public QMainWindow, public ImportHost, public ScanDisplay
 {
     Q_OBJECT
 public:
@@ -53,6 +54,15 @@ public:
                          bool ErrorSound) override;
     TNumericInPutResult ShowNumericInput(const QString &DefaultText, bool MaskInput,
                                          bool CurrencyInput, const QString &Header) override;
+
+    // What the rider importers use: the shared open dialog, the rider list update, the log
+    // memo and the hourglass.
+    QString ChooseOpenFile(const QString &Title, const QString &Filter,
+                           const QString &InitialDir) override;
+    void UpdateRiderListView(bool ShowRaceColumn) override;
+    void AppendLog(const QString &Line) override;
+    void BeginBusy() override;
+    void EndBusy() override;
 
     // The tester conversation (connect, poll, scan processing); the rider lookup of a new
     // transponder hooks into Tester().Processor().
@@ -149,6 +159,7 @@ public:
     QSerialPort *VaComm1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+    TXMLDocument *XMLDocument1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -194,4 +205,5 @@ private:
     // ReaderConnected.
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<TesterController> m_tester;
+    std::unique_ptr<TXMLDocument> m_xmlDocument;
 };

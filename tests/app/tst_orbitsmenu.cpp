@@ -1,0 +1,118 @@
+// The Orbits 4 menu item through the window: open dialog, import, rider list, log, errors.
+#include "HandlerGuard.h"
+#include "UnMain.h"
+#include "XMLDocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Answers the open dialog once it is up: picks `file`, or cancels when it is empty.
+void answerOpenDialog(TFrmTavrel &w, const QString &file, QString *title)
+{
+    QTimer::singleShot(0, &w, [&w, file, title] {
+        auto *dialog = w.OpenDialog1;
+        QTRY_VERIFY(dialog->isVisible());
+        *title = dialog->windowTitle();
+        if (file.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+}
+
+} // namespace
+
+class TestOrbitsMenu : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath("deelnemers.xml");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write");
+        f.write(bytes);
+        return path;
+    }
+
+private slots:
+    void cancelledDialogShowsTheRaceColumnAtFullWidth()
+    {
+        TFrmTavrel w(nullptr, [] { return QStringList(); });
+        w.resize(1200, 700);
+        w.show();
+        w.SetRaceColumnVisible(false);
+        w.SetRiderGridWidth(355);
+        QString title;
+        answerOpenDialog(w, QString(), &title);
+        w.MenuItemOrbits4->trigger();
+        QCOMPARE(title, QStringLiteral("Selecteer DRAV-Orbits 4 Bestand"));
+        QVERIFY(w.RaceColumnVisible());
+        QCOMPARE(w.RiderGridWidth(), 490);
+        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 0"));
+        QVERIFY(w.RiderCount->isHidden());
+        QVERIFY(w.DBGrid2->isHidden());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void importedRidersAppearWithTheirCountAndFailuresInTheLog()
+    {
+        TFrmTavrel w(nullptr, [] { return QStringList(); });
+        w.resize(1200, 700);
+        w.show();
+        const QString file =
+            write("<groups><group name='Dames - Elite'><runs><run><competitors>"
+                  "<competitor registration='1' no='5' firstname='An' lastname='de Wit' "
+                  "transponders='A1,B2'/>"
+                  "<competitor registration='x' lastname='Fout'/>"
+                  "</competitors></run></runs></group></groups>");
+        QString title;
+        answerOpenDialog(w, file, &title);
+        w.MenuItemOrbits4->trigger();
+        QCOMPARE(w.Tables().TableRider.RecordCount(), 1);
+        QCOMPARE(w.Tables().TableTransponder.RecordCount(), 2);
+        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 1"));
+        QVERIFY(w.RiderCount->isVisible());
+        QVERIFY(w.DBGrid2->isVisible());
+        QCOMPARE(w.RiderGridWidth(), 490);
+        QCOMPARE(w.TransponderLog->toPlainText(),
+                 QStringLiteral("Fout:'x' is not a valid integer value for attribute "
+                                "'registration' - ij:01"));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!w.XMLDocument1->Active());
+    }
+
+    void fileThatIsNotXmlEndsInTheErrorBox()
+    {
+        QStringList messages;
+        const ErrorBoxHook previous =
+            SetErrorBoxHook([&](QWidget *, const QString &m) { messages << m; });
+        TFrmTavrel w(nullptr, [] { return QStringList(); });
+        w.show();
+        QString title;
+        answerOpenDialog(w, write("Naam,Nummer\n"), &title);
+        w.MenuItemOrbits4->trigger();
+        SetErrorBoxHook(previous);
+        QCOMPARE(messages, QStringList{"No document element found at line 2, column 1"});
+        QVERIFY(w.RiderCount->isHidden());
+        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: ---"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestOrbitsMenu)
+#include "tst_orbitsmenu.moc"
