@@ -76,6 +76,8 @@ private slots:
     void guardShowsTheErrorAndTheNextEventStillRuns();
     void guardShowsTheStandardBoxWithOk();
     void wideScreenKeepsLogoAndCounterAtTheRightEdge();
+    void textsUseTheirPixelSizesInAnInstalledFont_data();
+    void textsUseTheirPixelSizesInAnInstalledFont();
     void statusPanelsKeepTheirWidths();
     void gridsShowTheirColumns();
     void riderGridWidthAndRaceColumnCanBeSet();
@@ -447,6 +449,38 @@ void TestMainWindow::wideScreenKeepsLogoAndCounterAtTheRightEdge()
     QCOMPARE(w.AdvPanel1->width() - w.TransponderCount->geometry().right() - 1, 19);
     w.RiderName->setText(QStringLiteral("Marianne Vos"));
     QTRY_COMPARE(w.RiderName->size(), w.RiderName->sizeHint());
+}
+
+void TestMainWindow::textsUseTheirPixelSizesInAnInstalledFont_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("window") << "FrmTavrel" << 12 << false;
+    QTest::newRow("rider name") << "RiderName" << 32 << true;
+    QTest::newRow("rider bib") << "RiderBIB" << 32 << true;
+    QTest::newRow("code") << "LastTransponderCode" << 32 << true;
+    QTest::newRow("transponder count") << "TransponderCount" << 27 << true;
+    QTest::newRow("rider count") << "RiderCount" << 12 << false;
+    QTest::newRow("start button") << "BtnTransponderCheck" << 11 << false;
+    QTest::newRow("scan grid") << "DBGrid1" << 12 << false;
+    QTest::newRow("rider grid") << "DBGrid2" << 12 << false;
+}
+
+void TestMainWindow::textsUseTheirPixelSizesInAnInstalledFont()
+{
+    QFETCH(QString, name);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    TFrmTavrel w(nullptr, ports({}));
+    QWidget *widget = name == w.objectName() ? &w : w.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    const QFontInfo info(widget->font());
+    QCOMPARE(info.pixelSize(), pixels);
+    QCOMPARE(info.bold(), bold);
+    // Segoe UI on Windows; elsewhere the fallback must be a real installed face, not whatever
+    // the font system substitutes for an unknown name.
+    QVERIFY2(widget->font().families().contains(info.family()), qPrintable(info.family()));
 }
 
 void TestMainWindow::statusPanelsKeepTheirWidths()
