@@ -142,15 +142,13 @@ int main(int argc, char **argv)
     const QString json = dir.filePath("startlijst.json");
     const QByteArray jsonBytes = jsonExport(50000);
     writeFile(json, jsonBytes);
-    // Bare: read and parse with the same parser and flags.
+    // Bare: read and parse with the same parser and flags, nothing decoded or stored.
     const double bareJson = seconds([&] {
         QFile f(json);
         if (!f.open(QIODevice::ReadOnly))
             std::abort();
         const QByteArray bytes = f.readAll();
-        rapidjson::Document doc;
-        doc.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
-            bytes.constData(), size_t(bytes.size()));
+        const rapidjson::Document doc = ParseJsonText(bytes);
         sink = doc["riders"].Size();
     });
     const double importJson = importSeconds([&](WorkingTables &w) {

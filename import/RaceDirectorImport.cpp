@@ -41,6 +41,17 @@ QByteArray utf8Text(const QByteArray &bytes)
 
 } // namespace
 
+rapidjson::Document ParseJsonText(const QByteArray &utf8)
+{
+    rapidjson::Document doc;
+    // Iterative, so deep nesting cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
+        utf8.constData(), size_t(utf8.size()));
+    if (doc.HasParseError())
+        doc.SetNull();
+    return doc;
+}
+
 QString JsonKindName(const rapidjson::Value &value)
 {
     switch (value.GetType()) {
@@ -118,15 +129,7 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
     if (!links.Active())
         links.Open();
 
-    const QByteArray text = utf8Text(bytes);
-    rapidjson::Document doc;
-    // Numbers as written, so a bib of 12.5 stays 12.5 instead of turning into 12; iterative,
-    // so deep nesting cannot exhaust the stack. Text that is no JSON leaves no value, which
-    // then has no "riders".
-    doc.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(
-        text.constData(), size_t(text.size()));
-    if (doc.HasParseError())
-        doc.SetNull();
+    const rapidjson::Document doc = ParseJsonText(utf8Text(bytes));
     const rapidjson::Value &list = JsonGetArray(doc, "riders");
 
     const int rId = riders.ColumnIndex(QStringLiteral("id"));

@@ -18,6 +18,10 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// Parses an export as UTF-8. Numbers stay as written (as strings), so a bib of 12.5 stays 12.5
+// instead of turning into 12. Text that is no JSON gives a null document.
+rapidjson::Document ParseJsonText(const QByteArray &utf8);
+
 // The kind of a JSON value as the error messages name it: object, array, string, boolean, null.
 // Numbers are kept as written, so they count as strings.
 QString JsonKindName(const rapidjson::Value &value);

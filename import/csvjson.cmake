@@ -8,3 +8,10 @@ target_sources(tavrel_import PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.cpp ${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.h
 )
 target_include_directories(tavrel_import SYSTEM PUBLIC ${RAPIDJSON_INCLUDE_DIR})
+# RapidJSON 1.1's parse stack starts as a null pointer and adds to it before growing, which
+# UBSan reports although nothing is read or written there. Only this file instantiates the
+# parser (through ParseJsonText), so the check is left out here and nowhere else.
+if(TAVREL_SANITIZE AND NOT MSVC)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.cpp
+    PROPERTIES COMPILE_OPTIONS "-fno-sanitize=pointer-overflow")
+endif()

@@ -149,8 +149,8 @@ void TestRaceDirectorImport::documentWithoutRidersArrayFails()
 
 void TestRaceDirectorImport::readingHelpersNameTheKinds()
 {
-    rapidjson::Document doc;
-    doc.Parse(R"({"o": {}, "a": [], "s": "x", "n": null, "t": true, "f": false})");
+    const rapidjson::Document doc = ParseJsonText(
+        R"({"o": {}, "a": [], "s": "x", "n": null, "t": true, "f": false, "d": 1.50})");
     QCOMPARE(errorOf([&] { JsonGetText(doc, "o"); }),
              QStringLiteral("Conversion from object to string is not supported"));
     QCOMPARE(errorOf([&] { JsonGetText(doc, "a"); }),
@@ -160,6 +160,7 @@ void TestRaceDirectorImport::readingHelpersNameTheKinds()
     QCOMPARE(errorOf([&] { JsonGetArray(doc, "n"); }),
              QStringLiteral("Invalid typecast: 'n' is of kind null, not array"));
     QCOMPARE(JsonGetText(doc, "s"), QStringLiteral("x"));
+    QCOMPARE(JsonGetText(doc, "d"), QStringLiteral("1.50"));
     // null reads as an empty text, which the tables keep apart from an unset value
     QVERIFY(!JsonGetText(doc, "n").isNull() && JsonGetText(doc, "n").isEmpty());
     QCOMPARE(JsonGetText(doc, "t") + JsonGetText(doc, "f"), QStringLiteral("truefalse"));
