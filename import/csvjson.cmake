@@ -15,3 +15,8 @@ if(TAVREL_SANITIZE AND NOT MSVC)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RaceDirectorImport.cpp
     PROPERTIES COMPILE_OPTIONS "-fno-sanitize=pointer-overflow")
 endif()
+
+# The staging progress window; only the main window links it.
+add_library(tavrel_import_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CsvImportProgress.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvImportProgress.h)
+target_link_libraries(tavrel_import_ui PUBLIC tavrel_import Qt6::Widgets)
