@@ -6,7 +6,7 @@
 #include "WorkingTables.h"
 
 const QString RaceDirectorImport::Filter =
-    QStringLiteral("json-bestanden (*.json);;Alle bestanden (*.*)");
+    QStringLiteral("json-bestanden|*.json|Alle bestanden|*.*");
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QHash>
 
 const QString WielrendataImport::Filter =
-    QStringLiteral("csv-bestanden (*.csv);;Alle bestanden (*.*)");
+    QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
 
 namespace {
 

@@ -12,7 +12,7 @@ class RecordingHost : public ImportHost
 {
 public:
     QString fileToChoose;
-    QStringList dialogs;       // "title|filter|folder"
+    QStringList dialogs;       // title, filter and folder on three lines
     QStringList notifications; // "header|text|buttons|sound"
     QList<bool> updates;       // race column shown, per rider list update
     int busy = 0;
@@ -31,7 +31,7 @@ public:
     QString ChooseOpenFile(const QString &title, const QString &filter,
                            const QString &folder) override
     {
-        dialogs << QStringLiteral("%1|%2|%3").arg(title, filter, folder);
+        dialogs << QStringList{title, filter, folder}.join(QLatin1Char('\n'));
         return fileToChoose;
     }
     void UpdateRiderListView(bool showRace) override { updates << showRace; }

@@ -210,9 +210,10 @@ void TestRaceDirectorImport::importingTwiceAddsEverythingAgain()
     QCOMPARE(linkRows(w.TableTransponder), (QStringList{"T>1", "T>2"}));
     QCOMPARE(host.updates, (QList<bool>{true, true}));
     QCOMPARE(host.busy, 0);
-    QCOMPARE(host.dialogs.value(0).section('|', 0, 1),
-             QStringLiteral("Selecteer DRAV-Orbits 4 Bestand|json-bestanden (*.json);;"
-                            "Alle bestanden (*.*)"));
+    QCOMPARE(host.dialogs.value(0),
+             QStringLiteral(
+                 "Selecteer DRAV-Orbits 4 Bestand\njson-bestanden|*.json|Alle bestanden|*.*\n") +
+                 DefaultImportFolder());
 }
 
 void TestRaceDirectorImport::cancelledDialogChangesNothing()

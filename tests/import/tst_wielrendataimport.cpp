@@ -306,9 +306,10 @@ void TestWielrendataImport::importingTheSameFileTwiceAddsOnlyLinks()
     QVERIFY(host.notifications.isEmpty());
     QVERIFY(!w.TableWielrendata.Active());
     QCOMPARE(host.busy, 0);
-    QCOMPARE(host.dialogs.value(0).section('|', 0, 1),
-             QStringLiteral("Selecteer DRAV-Orbits 4 Bestand|csv-bestanden (*.csv);;"
-                            "Alle bestanden (*.*)"));
+    QCOMPARE(host.dialogs.value(0),
+             QStringLiteral(
+                 "Selecteer DRAV-Orbits 4 Bestand\ncsv-bestanden|*.csv|Alle bestanden|*.*\n") +
+                 DefaultImportFolder());
 }
 
 void TestWielrendataImport::captionOnlyFileShowsNoticeAndStillUpdatesList()
