@@ -2,12 +2,14 @@
 
 #include "ClickableImage.h"
 #include "ColumnTitleProxy.h"
+#include "CsvImportProgress.h"
 #include "Fonts.h"
 #include "GridLink.h"
 #include "HandlerGuard.h"
 #include "LevelBar.h"
 #include "Orbits4Import.h"
 #include "PortList.h"
+#include "RaceDirectorImport.h"
 #include "SerialLink.h"
 #include "StyledButton.h"
 #include "TableModel.h"
@@ -15,6 +17,7 @@
 #include "TopPanel.h"
 #include "UnNotification.h"
 #include "UnNumericInput.h"
+#include "WielrendataImport.h"
 #include "XMLDocument.h"
 
 #include <QAction>
@@ -661,8 +664,6 @@ void TFrmTavrel::DBGrid2DblClick() {}
 void TFrmTavrel::MenuItemLoadDataClick() {}
 void TFrmTavrel::MenuitemSaveDataClick() {}
 void TFrmTavrel::MenuItemExportClick() {}
-void TFrmTavrel::MenuItemImportRiderWielrendataClick() {}
-void TFrmTavrel::MenuItemImportRiderRaceDirectorClick() {}
 void TFrmTavrel::MenuItemRiderClearClick() {}
 void TFrmTavrel::MenuitemUpdateClick() {}
 
@@ -672,6 +673,17 @@ void TFrmTavrel::MenuitemUpdateClick() {}
 void TFrmTavrel::MenuItemOrbits4Click()
 {
     Orbits4Import(m_tables, *this, *XMLDocument1).Run();
+}
+
+void TFrmTavrel::MenuItemImportRiderWielrendataClick()
+{
+    CsvImportProgress progress(this);
+    WielrendataImport(m_tables, *this, &progress).Run();
+}
+
+void TFrmTavrel::MenuItemImportRiderRaceDirectorClick()
+{
+    RaceDirectorImport(m_tables, *this).Run();
 }
 
 QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
