@@ -3,6 +3,7 @@
 #include "DRAVOrbits_participant.h"
 #include "Orbits4Import.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 

@@ -19,7 +19,8 @@ public:
 
     // Steps after the dialog for a chosen, existing file.
     void ImportFile(const QString &fileName);
-    // Reads the groups of the active document into the tables.
+    // Reads the groups of the document (activated if need be) into the open rider and link
+    // tables.
     void ImportDocument();
 
     // "Heren Elite (H1) - Ronde 1" -> "Heren Elite (H1)", "Dames - Junioren" -> "Dames".
