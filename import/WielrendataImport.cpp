@@ -7,8 +7,7 @@
 
 #include <QHash>
 
-const QString WielrendataImport::Filter =
-    QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
+const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
 
 namespace {
 
