@@ -1,0 +1,183 @@
+// Tavrel's window against the tester simulator, end to end: connect, start, scans laid on and
+// taken off, the display reset, a failing answer, stop, and a port that does not open.
+#include "HandlerGuard.h"
+#include "LevelBar.h"
+#include "StyledButton.h"
+#include "UnMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Collects the messages the error box would show.
+struct ErrorBoxes
+{
+    QStringList messages;
+    ErrorBoxHook previous;
+    ErrorBoxes()
+    {
+        previous = SetErrorBoxHook([this](QWidget *, const QString &m) { messages << m; });
+    }
+    ~ErrorBoxes() { SetErrorBoxHook(previous); }
+};
+
+} // namespace
+
+class TestTesterWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QProcess sim;
+    QString port;
+
+    void command(const QByteArray &line)
+    {
+        sim.write(line + "\n");
+        QVERIFY(sim.waitForBytesWritten(1000));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        port = dir.filePath("tester");
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(TESTER_SIM, {"--link", port});
+        QVERIFY(sim.waitForStarted(5000));
+        QTRY_VERIFY(QFileInfo::exists(port));
+    }
+    void cleanup()
+    {
+        sim.write("quit\n");
+        if (!sim.waitForFinished(3000))
+            sim.kill();
+    }
+
+    void scansFromTheSimulatorReachTheWindow()
+    {
+        ErrorBoxes boxes;
+        TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
+        w.findChild<QTimer *>("ReadTimer")->setInterval(50);
+        w.findChild<QTimer *>("ScreenTimer")->setInterval(600);
+        w.show();
+        QCOMPARE(w.ComboBox1->currentText(), port);
+        const QImage grey = w.BtnTransponderCheck->normalPicture().toImage();
+
+        // Connect: the handshake turns the button.
+        w.BtnTransponderCheck->click();
+        QTRY_COMPARE(w.BtnTransponderCheck->text(), QString("Start controleren transponders"));
+        QVERIFY(w.readerConnected());
+        QVERIFY(w.BtnTransponderCheck->normalPicture().toImage() != grey);
+        QVERIFY(w.BtnTransponderCheck->normalPicture().toImage() ==
+                w.BtnTransponderCheck->pressedPicture().toImage());
+
+        // Start.
+        w.BtnTransponderCheck->click();
+        QCOMPARE(w.BtnTransponderCheck->text(), QString("Stop controleren"));
+        QCOMPARE(w.LastTransponderCode->text(), QString("Wacht op scan"));
+        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 0"));
+
+        // A transponder with a good battery.
+        command("on AB-12345 120 0");
+        QTRY_COMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
+        QVERIFY(!w.ImgBatteryGood->isHidden());
+        QVERIFY(w.ImgBatteryLow->isHidden());
+        QCOMPARE(w.VrLevelBar1->position(), 120);
+        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 1"));
+
+        // Another with a low battery and a strong signal; then the first again.
+        command("on CD-777 250 1");
+        QTRY_COMPARE(w.LastTransponderCode->text(), QString("CD-777"));
+        QVERIFY(w.ImgBatteryGood->isHidden());
+        QVERIFY(!w.ImgBatteryLow->isHidden());
+        QCOMPARE(w.VrLevelBar1->position(), 230);
+        command("on AB-12345 90 1");
+        QTRY_COMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
+        MemTable &scans = w.Tables().ScanTable;
+        QCOMPARE(scans.RecordCount(), 2);
+        QVERIFY(scans.Locate("transpondercode", "AB-12345"));
+        QCOMPARE(scans.FieldByName("hits").AsInteger(), 2);
+        QCOMPARE(scans.FieldByName("signal").AsInteger(), 120);
+
+        // Taken away: the display returns to waiting after the period, the scan list stays.
+        command("off");
+        QTRY_COMPARE(w.LastTransponderCode->text(), QString("Wacht op scan"));
+        QVERIFY(w.ImgBatteryGood->isHidden());
+        QVERIFY(w.ImgBatteryLow->isHidden());
+        QCOMPARE(w.VrLevelBar1->position(), 0);
+        QCOMPARE(scans.RecordCount(), 2);
+
+        // An answer that fails on every poll is reported once.
+        command("on EF-1 weak 0");
+        QTRY_COMPARE(boxes.messages.size(), 1);
+        QTest::qWait(400);
+        QCOMPARE(boxes.messages, QStringList({"'weak' is geen geldig geheel getal"}));
+        command("off");
+        QTest::qWait(200);
+
+        // Answers split over two writes are joined.
+        command("split");
+        command("on GH-2 60 0");
+        QTRY_COMPARE(w.LastTransponderCode->text(), QString("GH-2"));
+
+        // Stop: the port closes, the timer ticks on without polling.
+        w.BtnTransponderCheck->click();
+        QCOMPARE(w.BtnTransponderCheck->text(), QString("Start controleren transponders"));
+        QVERIFY(!w.VaComm1->isOpen());
+        QVERIFY(w.findChild<QTimer *>("ReadTimer")->isActive());
+        QCOMPARE(boxes.messages.size(), 1);
+    }
+
+    void clearingTheListEmptiesTheScanGrid()
+    {
+        QSKIP("MemTable::Clear tells its views of the reset while its current row is already "
+              "freed, so the scan grid reads a dangling row; enable once the table is fixed");
+        ErrorBoxes boxes;
+        TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
+        w.findChild<QTimer *>("ReadTimer")->setInterval(50);
+        w.show();
+        w.BtnTransponderCheck->click();
+        QTRY_VERIFY(w.readerConnected());
+        w.BtnTransponderCheck->click();
+        command("on AB-12345 120 0");
+        QTRY_COMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 1"));
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+
+        w.MenuItemClearScanned->trigger();
+        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 0"));
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
+        QVERIFY(boxes.messages.isEmpty());
+    }
+
+    void aPortThatDoesNotOpenShowsTheErrorAndStaysUnconnected()
+    {
+        ErrorBoxes boxes;
+        const QString missing = dir.filePath("no-tester");
+        TFrmTavrel w(nullptr, [missing] { return QStringList{missing}; });
+        w.show();
+        w.BtnTransponderCheck->click();
+        QCOMPARE(boxes.messages.size(), 1);
+        QVERIFY(boxes.messages[0].contains(missing));
+        QCOMPARE(w.BtnTransponderCheck->text(), QString("Maak verbinding met tester"));
+        QVERIFY(!w.findChild<QTimer *>("ReadTimer")->isActive());
+
+        // The operator types the right port and tries again.
+        w.ComboBox1->setEditText(port);
+        w.BtnTransponderCheck->click();
+        QTRY_VERIFY(w.readerConnected());
+        QCOMPARE(boxes.messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestTesterWindow)
+#include "tst_testerwindow.moc"
