@@ -57,6 +57,12 @@ QString decode(const QByteArray &bytes)
 
 QString restrict(const QString &text)
 {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && byteFor(text[i].unicode()) >= 0)
+        ++i;
+    if (i == n)
+        return text; // all of it fits: share it, no copy
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {

@@ -4,9 +4,11 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 struct MemTable::Node
 {
@@ -15,13 +17,55 @@ struct MemTable::Node
     Node *p = nullptr;
     quint32 pri = 0;
     int size = 1;
-    std::vector<Value> values;
+    RowValues values;
 };
 
-struct MemTable::Index
+namespace {
+quint32 nextPriority();
+}
+
+// Rows come from a pool of fixed-size chunks: one import adds tens of thousands of them, and
+// a heap allocation per row would cost more than the row's place in the tree.
+struct MemTable::NodePool
 {
-    QHash<QString, std::vector<Node *>> buckets;
+    static constexpr int ChunkSize = 512;
+    std::vector<std::unique_ptr<Node[]>> chunks;
+    Node *freeList = nullptr;
+    int used = ChunkSize; // in the newest chunk
+
+    Node *take()
+    {
+        Node *n;
+        if (freeList) {
+            n = freeList;
+            freeList = n->l;
+        } else {
+            if (used == ChunkSize) {
+                chunks.push_back(std::make_unique<Node[]>(ChunkSize));
+                used = 0;
+            }
+            n = &chunks.back()[used++];
+        }
+        n->l = n->r = n->p = nullptr;
+        n->size = 1;
+        n->pri = nextPriority();
+        return n;
+    }
+    void give(Node *n)
+    {
+        n->values.clear();
+        n->values.squeeze();
+        n->l = freeList;
+        freeList = n;
+    }
+    void reset()
+    {
+        chunks.clear();
+        freeList = nullptr;
+        used = ChunkSize;
+    }
 };
+
 
 namespace {
 
@@ -120,21 +164,72 @@ int compareValues(const Value &a, const Value &b)
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// The hash key of a value in a Locate index; the first character keeps the kinds apart.
-QString keyOf(const Value &v)
+// The hash key of a value in a Locate index: its kind, and its number or its text. Text is
+// shared with the stored value, not copied.
+struct IndexKey
 {
-    switch (v.index()) {
-    case 0:
-        return QStringLiteral("N");
-    case 1:
-        return QLatin1Char('T') + std::get<QString>(v);
-    case 2:
-        return QLatin1Char('I') + QString::number(std::get<qint64>(v));
-    case 3:
-        return std::get<bool>(v) ? QStringLiteral("B1") : QStringLiteral("B0");
-    default:
-        return QLatin1Char('D') + QString::number(std::get<QDateTime>(v).toMSecsSinceEpoch());
+    int kind = 0; // the Value alternative
+    int length = 0;
+    qint64 number = 0;
+    // Codes and numbers are short: they are kept in the key itself, so a lookup reads one
+    // place in memory instead of following a pointer to the text.
+    static constexpr int Inline = 12;
+    char16_t small[Inline] = {};
+    QString text; // longer texts only
+
+    const QChar *chars() const
+    {
+        return length <= Inline ? reinterpret_cast<const QChar *>(small) : text.constData();
     }
+    bool operator==(const IndexKey &o) const
+    {
+        return kind == o.kind && number == o.number && length == o.length &&
+               std::memcmp(chars(), o.chars(), size_t(length) * sizeof(QChar)) == 0;
+    }
+};
+
+// Keys are short codes and names; a plain multiplicative hash is plenty and far cheaper than
+// the library's keyed string hash.
+size_t qHash(const IndexKey &k, size_t seed = 0) noexcept
+{
+    quint64 h = 1469598103934665603ull ^ seed ^ quint64(k.kind);
+    if (k.kind == 1) {
+        const QChar *p = k.chars();
+        for (int i = 0; i < k.length; ++i)
+            h = (h ^ p[i].unicode()) * 1099511628211ull;
+    } else {
+        h = (h ^ quint64(k.number)) * 0x9E3779B97F4A7C15ull;
+    }
+    return size_t(h ^ (h >> 29));
+}
+
+IndexKey keyOf(const Value &v)
+{
+    IndexKey k;
+    k.kind = int(v.index());
+    switch (v.index()) {
+    case 1: {
+        const QString &text = std::get<QString>(v);
+        k.length = int(text.size());
+        if (k.length <= IndexKey::Inline)
+            std::memcpy(k.small, text.constData(), size_t(k.length) * sizeof(QChar));
+        else
+            k.text = text;
+        break;
+    }
+    case 2:
+        k.number = std::get<qint64>(v);
+        break;
+    case 3:
+        k.number = std::get<bool>(v) ? 1 : 0;
+        break;
+    case 4:
+        k.number = std::get<QDateTime>(v).toMSecsSinceEpoch();
+        break;
+    default:
+        break;
+    }
+    return k;
 }
 
 bool isIntegerType(ColumnType t)
@@ -181,21 +276,32 @@ bool isNumericVariant(const QVariant &v)
 
 } // namespace
 
+struct MemTable::Index
+{
+    QHash<IndexKey, QVarLengthArray<Node *, 1>> buckets;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
 MemTable::MemTable(QString name, QVector<ColumnDef> columns, QStringList sortColumns)
-    : m_name(std::move(name)), m_columns(std::move(columns)), m_sortNames(std::move(sortColumns))
+    : m_name(std::move(name)), m_columns(std::move(columns)), m_sortNames(std::move(sortColumns)),
+      m_pool(std::make_unique<NodePool>())
 {
     for (const QString &s : m_sortNames)
         m_sortCols.push_back(ColumnIndex(s));
     m_indexes.resize(m_columns.size());
 }
 
-MemTable::~MemTable() { destroy(m_root); }
+MemTable::~MemTable() = default;
 
 int MemTable::FindColumn(const QString &name) const
 {
+    // Callers mostly spell the name as declared: try that before folding case.
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name == name)
+            return i;
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -281,8 +387,9 @@ void MemTable::Clear()
         m_state = State::Browse;
     m_buffer.clear();
     m_modified = false;
-    destroy(m_root);
     m_root = nullptr;
+    m_finger = nullptr;
+    m_pool->reset();
     for (auto &ix : m_indexes) {
         if (ix)
             ix->buckets.clear();
@@ -295,7 +402,8 @@ void MemTable::Insert()
 {
     checkActive();
     CheckBrowseMode();
-    m_buffer.assign(m_columns.size(), Value());
+    m_buffer.clear();
+    m_buffer.resize(m_columns.size());
     m_modified = false;
     m_insertBefore = m_current;
     m_append = false;
@@ -328,27 +436,26 @@ void MemTable::Post()
 {
     checkActive();
     if (m_state == State::Insert) {
-        auto *node = new Node;
-        node->pri = nextPriority();
+        Node *node = m_pool->take();
         node->values = std::move(m_buffer);
-        int pos;
         if (!m_sortCols.empty())
-            pos = sortedPosition(node->values);
+            insertSorted(node);
         else if (m_append || !m_insertBefore)
-            pos = m_append ? sizeOf(m_root) : 0;
+            insertBefore(node, m_append ? nullptr : nodeAt(0));
         else
-            pos = positionOf(m_insertBefore);
-        insertNodeAt(node, pos);
+            insertBefore(node, m_insertBefore);
         indexAdd(node);
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
-        notify(Change::RowInserted, pos);
-        notify(Change::StateChanged, -1);
+        if (!m_listeners.empty()) {
+            notify(Change::RowInserted, positionOf(node));
+            notify(Change::StateChanged, -1);
+        }
         setCurrent(node);
     } else if (m_state == State::Edit) {
         Node *node = m_current;
-        std::vector<Value> old = std::move(node->values);
+        RowValues old = std::move(node->values);
         node->values = std::move(m_buffer);
         m_buffer.clear();
         m_modified = false;
@@ -357,9 +464,8 @@ void MemTable::Post()
             const int oldPos = positionOf(node);
             removeNode(node);
             notify(Change::RowRemoved, oldPos);
-            const int newPos = sortedPosition(node->values);
-            insertNodeAt(node, newPos);
-            notify(Change::RowInserted, newPos);
+            insertSorted(node);
+            notify(Change::RowInserted, m_listeners.empty() ? -1 : positionOf(node));
         } else {
             notify(Change::RowChanged, positionOf(node));
         }
@@ -396,7 +502,9 @@ void MemTable::Delete()
     const int pos = positionOf(node);
     indexRemove(node);
     removeNode(node);
-    delete node;
+    if (m_finger == node)
+        m_finger = nullptr;
+    m_pool->give(node);
     notify(Change::RowRemoved, pos);
     setCurrent(next);
 }
@@ -579,15 +687,19 @@ Value MemTable::ValueAt(int row, int col) const
 void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
 {
     Clear();
-    for (auto &r : rows)
-        r.resize(m_columns.size());
+    std::vector<RowValues> loaded(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].resize(m_columns.size());
+        for (Value &v : rows[i])
+            loaded[i].append(std::move(v));
+    }
+    rows.clear();
     if (!m_sortCols.empty()) {
-        std::stable_sort(rows.begin(), rows.end(),
+        std::stable_sort(loaded.begin(), loaded.end(),
                          [this](const auto &a, const auto &b) { return compareSort(a, b) < 0; });
     }
-    for (auto &r : rows) {
-        auto *node = new Node;
-        node->pri = nextPriority();
+    for (auto &r : loaded) {
+        Node *node = m_pool->take();
         node->values = std::move(r);
         m_root = merge(m_root, node);
         m_root->p = nullptr;
@@ -719,9 +831,35 @@ void MemTable::Field::SetAsVariant(const QVariant &value) const
     m_table->writeValue(m_col, m_table->convertForWrite(m_col, value));
 }
 
-void MemTable::Field::SetAsString(const QString &text) const { SetAsVariant(QVariant(text)); }
+void MemTable::Field::SetAsString(const QString &text) const
+{
+    // Text into a text column is the common case of every import: skip the general conversion.
+    const ColumnDef &def = Def();
+    if (def.type != ColumnType::Text) {
+        SetAsVariant(QVariant(text));
+        return;
+    }
+    m_table->checkEditing();
+    QString value = Cp1252::restrict(text);
+    if (def.size > 0 && value.size() > def.size)
+        value.truncate(def.size);
+    m_table->writeValue(m_col, std::move(value));
+}
 
-void MemTable::Field::SetAsInteger(qint64 value) const { SetAsVariant(QVariant(value)); }
+void MemTable::Field::SetAsInteger(qint64 value) const
+{
+    const ColumnDef &def = Def();
+    if (!isIntegerType(def.type)) {
+        SetAsVariant(QVariant(value));
+        return;
+    }
+    m_table->checkEditing();
+    qint64 lo, hi;
+    rangeOf(def.type, &lo, &hi);
+    if (value < lo || value > hi) // the general path words the range error
+        m_table->convertForWrite(m_col, QVariant(value));
+    m_table->writeValue(m_col, value);
+}
 
 void MemTable::Field::SetAsBoolean(bool value) const { SetAsVariant(QVariant(value)); }
 
@@ -753,9 +891,9 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     const int col = ColumnIndex(column);
     CheckBrowseMode();
 
-    QStringList keys;
+    QVarLengthArray<IndexKey, 2> keys;
     if (!value.isValid() || value.isNull()) {
-        keys << keyOf(Value());
+        keys.append(keyOf(Value()));
     } else {
         const ColumnDef &def = m_columns[col];
         if (def.type == ColumnType::Text) {
@@ -763,9 +901,9 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
             QString text = value.toString();
             if (value.metaType().id() == QMetaType::Bool)
                 text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-            keys << keyOf(Value(text));
+            keys.append(keyOf(Value(text)));
             if (text.isEmpty())
-                keys << keyOf(Value());
+                keys.append(keyOf(Value()));
         } else {
             Value converted;
             try {
@@ -780,28 +918,24 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
                 if (!parseWhole(value.toString(), &dummy))
                     return false;
             }
-            keys << keyOf(converted);
+            keys.append(keyOf(converted));
         }
     }
 
     Index &ix = indexFor(col);
     Node *best = nullptr;
     int bestPos = INT_MAX;
-    int candidates = 0;
-    for (const QString &k : keys) {
-        const auto it = ix.buckets.constFind(k);
-        if (it != ix.buckets.constEnd())
-            candidates += int(it->size());
-    }
-    for (const QString &k : keys) {
+    bool several = keys.size() > 1;
+    for (const IndexKey &k : keys) {
         const auto it = ix.buckets.constFind(k);
         if (it == ix.buckets.constEnd())
             continue;
+        if (!several && it->size() == 1) {
+            best = it->front(); // the only match: no need to know where it stands
+            break;
+        }
+        several = true;
         for (Node *n : *it) {
-            if (candidates == 1) {
-                best = n;
-                break;
-            }
             const int pos = positionOf(n);
             if (pos < bestPos) {
                 bestPos = pos;
@@ -849,13 +983,13 @@ void MemTable::indexRemove(Node *n)
     }
 }
 
-void MemTable::indexUpdate(Node *n, const std::vector<Value> &oldValues)
+void MemTable::indexUpdate(Node *n, const RowValues &oldValues)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (!m_indexes[c])
             continue;
-        const QString oldKey = keyOf(oldValues[c]);
-        const QString newKey = keyOf(n->values[c]);
+        const IndexKey oldKey = keyOf(oldValues[c]);
+        const IndexKey newKey = keyOf(n->values[c]);
         if (oldKey == newKey)
             continue;
         auto &buckets = m_indexes[c]->buckets;
@@ -872,7 +1006,7 @@ void MemTable::indexUpdate(Node *n, const std::vector<Value> &oldValues)
 // ---------------------------------------------------------------------------------------------
 // Sort order
 
-int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
+int MemTable::compareSort(const RowValues &a, const RowValues &b) const
 {
     for (int c : m_sortCols) {
         const int r = compareValues(a[c], b[c]);
@@ -882,29 +1016,13 @@ int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> 
     return 0;
 }
 
-bool MemTable::sortKeyChanged(const std::vector<Value> &a, const std::vector<Value> &b) const
+bool MemTable::sortKeyChanged(const RowValues &a, const RowValues &b) const
 {
     for (int c : m_sortCols) {
         if (compareValues(a[c], b[c]) != 0)
             return true;
     }
     return false;
-}
-
-int MemTable::sortedPosition(const std::vector<Value> &values) const
-{
-    // After every row that sorts equal, so rows of one key keep the order they came in.
-    int pos = 0;
-    const Node *n = m_root;
-    while (n) {
-        if (compareSort(values, n->values) < 0) {
-            n = n->l;
-        } else {
-            pos += sizeOf(n->l) + 1;
-            n = n->r;
-        }
-    }
-    return pos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -957,15 +1075,6 @@ MemTable::Node *MemTable::merge(Node *a, Node *b)
     b->l = merge(a, b->l);
     update(b);
     return b;
-}
-
-void MemTable::destroy(Node *n)
-{
-    if (!n)
-        return;
-    destroy(n->l);
-    destroy(n->r);
-    delete n;
 }
 
 MemTable::Node *MemTable::nodeAt(int row) const
@@ -1024,13 +1133,96 @@ MemTable::Node *MemTable::predecessor(Node *n)
     return n->p;
 }
 
-void MemTable::insertNodeAt(Node *n, int row)
+// Inserting hangs the node in as a leaf and rotates it up to its place by priority: no walk
+// over later rows, and no split and merge of the whole tree.
+void MemTable::attach(Node *n, Node *parent, bool asLeft)
 {
-    n->l = n->r = n->p = nullptr;
+    n->l = n->r = nullptr;
     n->size = 1;
-    auto [a, b] = split(m_root, row);
-    m_root = merge(merge(a, n), b);
-    m_root->p = nullptr;
+    n->p = parent;
+    if (!parent) {
+        m_root = n;
+        return;
+    }
+    (asLeft ? parent->l : parent->r) = n;
+    for (Node *a = parent; a; a = a->p)
+        ++a->size;
+    while (n->p && n->pri > n->p->pri)
+        rotateUp(n);
+}
+
+void MemTable::rotateUp(Node *n)
+{
+    Node *p = n->p;
+    Node *g = p->p;
+    if (n == p->l) {
+        p->l = n->r;
+        if (p->l)
+            p->l->p = p;
+        n->r = p;
+    } else {
+        p->r = n->l;
+        if (p->r)
+            p->r->p = p;
+        n->l = p;
+    }
+    p->p = n;
+    n->p = g;
+    if (!g)
+        m_root = n;
+    else if (g->l == p)
+        g->l = n;
+    else
+        g->r = n;
+    p->size = 1 + sizeOf(p->l) + sizeOf(p->r);
+    n->size = 1 + sizeOf(n->l) + sizeOf(n->r);
+}
+
+void MemTable::insertBefore(Node *n, Node *before)
+{
+    if (!m_root) {
+        attach(n, nullptr, false);
+        return;
+    }
+    if (before) {
+        if (!before->l) {
+            attach(n, before, true);
+            return;
+        }
+        Node *p = before->l;
+        while (p->r)
+            p = p->r;
+        attach(n, p, false);
+        return;
+    }
+    Node *p = m_root;
+    while (p->r)
+        p = p->r;
+    attach(n, p, false);
+}
+
+void MemTable::insertSorted(Node *n)
+{
+    // After every row that sorts equal, so rows of one key keep the order they came in.
+    // Imports mostly add rows in or near their order: try right after the row added last
+    // before searching from the top.
+    Node *finger = m_finger;
+    m_finger = n;
+    if (finger && compareSort(n->values, finger->values) >= 0) {
+        Node *next = successor(finger);
+        if (!next || compareSort(n->values, next->values) < 0) {
+            insertBefore(n, next);
+            return;
+        }
+    }
+    Node *p = nullptr;
+    bool left = false;
+    for (Node *c = m_root; c;) {
+        p = c;
+        left = compareSort(n->values, c->values) < 0;
+        c = left ? c->l : c->r;
+    }
+    attach(n, p, left);
 }
 
 void MemTable::removeNode(Node *n)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 
@@ -167,7 +168,10 @@ public:
     static QString FormatDateTime(const QDateTime &value);
 
 private:
+    // A row's values live inside its tree node for up to eight columns.
+    using RowValues = QVarLengthArray<Value, 8>;
     struct Node;
+    struct NodePool;
     struct Index;
 
     void checkActive() const;
@@ -183,35 +187,38 @@ private:
     static void update(Node *n);
     static std::pair<Node *, Node *> split(Node *t, int k);
     static Node *merge(Node *a, Node *b);
-    static void destroy(Node *n);
     Node *nodeAt(int row) const;
     static int positionOf(const Node *n);
     static Node *successor(Node *n);
     static Node *predecessor(Node *n);
-    void insertNodeAt(Node *n, int row);
+    void attach(Node *n, Node *parent, bool asLeft);
+    void rotateUp(Node *n);
+    void insertBefore(Node *n, Node *before); // before == nullptr: at the end
+    void insertSorted(Node *n);
     void removeNode(Node *n);
-    int sortedPosition(const std::vector<Value> &values) const;
-    int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
-    bool sortKeyChanged(const std::vector<Value> &a, const std::vector<Value> &b) const;
+    int compareSort(const RowValues &a, const RowValues &b) const;
+    bool sortKeyChanged(const RowValues &a, const RowValues &b) const;
 
     // Locate indexes.
     Index &indexFor(int col);
     void indexAdd(Node *n);
     void indexRemove(Node *n);
-    void indexUpdate(Node *n, const std::vector<Value> &oldValues);
+    void indexUpdate(Node *n, const RowValues &oldValues);
 
     QString m_name;
     QVector<ColumnDef> m_columns;
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
 
+    std::unique_ptr<NodePool> m_pool;
     Node *m_root = nullptr;
+    Node *m_finger = nullptr; // row inserted last into a sorted table
     Node *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    std::vector<Value> m_buffer; // pending insert or edit
+    RowValues m_buffer; // pending insert or edit
     bool m_modified = false;
     Node *m_insertBefore = nullptr;
     bool m_append = false;

@@ -44,9 +44,11 @@ void SplitDelimited(QChar Delimiter, const QString &Text, DelimitedList &List)
             // Text between the closing quote and the next delimiter: a field of its own.
             field.clear();
         }
-        while (i < n && Text[i] != Delimiter)
-            field.append(Text[i++]);
-        List.Add(field);
+        qsizetype end = Text.indexOf(Delimiter, i);
+        if (end < 0)
+            end = n;
+        List.Add(Text.mid(i, end - i));
+        i = int(end);
         if (i >= n)
             return;
         ++i; // the delimiter

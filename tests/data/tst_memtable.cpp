@@ -356,6 +356,92 @@ private slots:
         QVERIFY(!t.Locate("transpondercode", "C"));
     }
 
+    // Random inserts, edits, deletes and lookups against a plain list kept by hand: the tree,
+    // its sorted inserts and the lookup index must agree with it at every step.
+    void randomOperationsAgreeWithAPlainList()
+    {
+        WorkingTables w;
+        MemTable &riders = w.TableRider;
+        MemTable &links = w.TableTransponder;
+        riders.Open();
+        links.Open();
+        struct Rider
+        {
+            int id;
+            int bib;
+            QString race;
+        };
+        std::vector<Rider> model;
+        QStringList linkModel;
+        auto less = [](const Rider &a, const Rider &b) {
+            if (a.race != b.race)
+                return QString::compare(a.race, b.race, Qt::CaseSensitive) < 0;
+            return a.bib < b.bib;
+        };
+        quint32 seed = 12345;
+        auto rnd = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(n));
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const int op = rnd(10);
+            if (op < 5) {
+                const Rider r{step, rnd(20), QStringLiteral("R%1").arg(rnd(4))};
+                addRider(riders, r.id, r.bib, "x", r.race);
+                model.insert(std::upper_bound(model.begin(), model.end(), r, less), r);
+            } else if (op < 6 && !model.empty()) {
+                const int at = rnd(int(model.size()));
+                riders.MoveTo(at);
+                QCOMPARE(riders.FieldByName("id").AsInteger(), model[at].id);
+                Rider r = model[at];
+                r.bib = rnd(20);
+                riders.Edit();
+                riders.FieldByName("BIB").SetAsInteger(r.bib);
+                riders.Post();
+                const bool moved = r.bib != model[at].bib;
+                if (moved) {
+                    model.erase(model.begin() + at);
+                    model.insert(std::upper_bound(model.begin(), model.end(), r, less), r);
+                }
+            } else if (op < 7 && !model.empty()) {
+                const int at = rnd(int(model.size()));
+                riders.MoveTo(at);
+                riders.Delete();
+                model.erase(model.begin() + at);
+            } else if (op < 9) {
+                const QString code = QStringLiteral("C%1").arg(rnd(200));
+                if (!linkModel.isEmpty() && rnd(3) == 0) {
+                    const int at = rnd(int(linkModel.size()));
+                    links.MoveTo(at);
+                }
+                const int at = links.RecordCount() ? links.RecNo() : 0;
+                addLink(links, code, step);
+                linkModel.insert(at, code);
+            } else {
+                const QString code = QStringLiteral("C%1").arg(rnd(200));
+                const int expected = int(linkModel.indexOf(code));
+                QCOMPARE(links.Locate("transpondercode", code), expected >= 0);
+                if (expected >= 0)
+                    QCOMPARE(links.RecNo(), expected);
+                const int bib = rnd(20);
+                int first = -1;
+                for (int i = 0; i < int(model.size()); ++i) {
+                    if (model[i].bib == bib) {
+                        first = i;
+                        break;
+                    }
+                }
+                QCOMPARE(riders.Locate("BIB", bib), first >= 0);
+                if (first >= 0)
+                    QCOMPARE(riders.RecNo(), first);
+            }
+        }
+        QCOMPARE(riders.RecordCount(), int(model.size()));
+        for (int i = 0; i < int(model.size()); ++i)
+            QCOMPARE(MemTable::DisplayText(riders.ValueAt(i, 0)), QString::number(model[i].id));
+        QCOMPARE(column(links, "transpondercode"), linkModel);
+    }
+
     void codePageRoundTrip()
     {
         QByteArray all;
