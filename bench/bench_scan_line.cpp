@@ -60,23 +60,19 @@ double perLine(int rows)
         input.push_back(QStringLiteral("#x,1,%1,%2,0\r\n").arg(c).arg(i % 230).toLatin1());
     }
 
-    double best = 1e30;
-    for (int repeat = 0; repeat < 3; ++repeat) {
-        WorkingTables tables;
-        NoDisplay display;
-        ScanProcessor processor(tables, display);
-        LineFramer framer;
-        fillScans(tables.ScanTable, rows);
-        tables.ScanTable.Locate("transpondercode", code("TR", 0)); // index built beforehand
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const QByteArray &chunk : input) {
-            if (const auto line = framer.Feed(chunk))
-                processor.ProcessTesterLine(*line);
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / lines);
+    WorkingTables tables;
+    NoDisplay display;
+    ScanProcessor processor(tables, display);
+    LineFramer framer;
+    fillScans(tables.ScanTable, rows);
+    tables.ScanTable.Locate("transpondercode", code("TR", 0)); // index built beforehand
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const QByteArray &chunk : input) {
+        if (const auto line = framer.Feed(chunk))
+            processor.ProcessTesterLine(*line);
     }
-    return best;
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count() / lines;
 }
 
 void report(const char *name, double ratio, double target)
@@ -90,6 +86,13 @@ void report(const char *name, double ratio, double target)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    report("scan_line_scaling", perLine(100000) / perLine(100), 2);
+    // Alternating runs, best of each, so a busy machine weighs on both sizes alike.
+    double large = 1e30;
+    double small = 1e30;
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        small = std::min(small, perLine(100));
+        large = std::min(large, perLine(100000));
+    }
+    report("scan_line_scaling", large / small, 2);
     return 0;
 }
