@@ -40,8 +40,18 @@ void TesterController::BtnTransponderCheckClick(const QString &portName)
 
 void TesterController::ReadTimerTimer()
 {
-    if (m_port.IsOpen())
+    if (!m_port.IsOpen())
+        return;
+    try {
         m_port.WriteText(PollCommand);
+        m_lastPollError.clear();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromStdString(e.what());
+        if (message == m_lastPollError)
+            return;
+        m_lastPollError = message;
+        throw;
+    }
 }
 
 void TesterController::VaComm1RxChar()

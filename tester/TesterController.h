@@ -41,4 +41,6 @@ private:
     // The message of the last failing line, so a transponder that fails on every poll raises
     // one error box and not one per tick; cleared by the next line that goes through.
     QString m_lastLineError;
+    // Likewise for a poll that cannot be sent (a tester that stopped taking bytes).
+    QString m_lastPollError;
 };

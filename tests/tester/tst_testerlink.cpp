@@ -274,6 +274,24 @@ private slots:
         QTRY_COMPARE(program->errors.size(), 2);
     }
 
+    void aPollThatCannotBeSentIsReportedOnce()
+    {
+        connectProgram();
+        // Without the event loop nothing leaves the port, so the polls pile up.
+        for (int i = 0; i < SerialLink::OutputQueue + 50; ++i)
+            program->tick();
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY(program->errors[0].contains("vol"));
+        QVERIFY(tester->WaitFor(SerialLink::OutputQueue).size() >= SerialLink::OutputQueue);
+        program->tick(); // goes out again
+        QCOMPARE(program->errors.size(), 1);
+        QVERIFY(program->port.IsOpen());
+        for (int i = 0; i < SerialLink::OutputQueue + 50; ++i)
+            program->tick();
+        QCOMPARE(program->errors.size(), 2); // a new failure after a success is reported
+        tester->WaitFor(SerialLink::OutputQueue);
+    }
+
     void noiseWithoutACarriageReturnDoesNotPileUp()
     {
         program->click(tester->Path());
