@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(program->display.code, QString("AB"));
 
         // A line that goes through ends the silence.
-        tester->Send("#no chipx\r");
-        QTest::qWait(50);
+        tester->Send("#x,1,OK,12,0\r");
+        QTRY_COMPARE(program->display.code, QString("OK"));
         tester->Send("#x,1,AB,twelve,0\r");
         QTRY_COMPARE(program->errors.size(), 2);
     }

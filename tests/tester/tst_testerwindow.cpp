@@ -67,7 +67,7 @@ private slots:
         ErrorBoxes boxes;
         TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);
-        w.findChild<QTimer *>("ScreenTimer")->setInterval(600);
+        w.findChild<QTimer *>("ScreenTimer")->setInterval(1000);
         w.show();
         QCOMPARE(w.ComboBox1->currentText(), port);
         const QImage grey = w.BtnTransponderCheck->normalPicture().toImage();
