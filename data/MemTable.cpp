@@ -387,8 +387,11 @@ void MemTable::Clear()
         m_state = State::Browse;
     m_buffer.clear();
     m_modified = false;
+    // No pointer into the freed rows may be left when listeners hear of the change.
     m_root = nullptr;
     m_finger = nullptr;
+    m_current = m_insertBefore = nullptr;
+    m_eof = m_bof = true;
     m_pool->reset();
     for (auto &ix : m_indexes) {
         if (ix)
@@ -504,6 +507,7 @@ void MemTable::Delete()
     removeNode(node);
     if (m_finger == node)
         m_finger = nullptr;
+    m_current = next;
     m_pool->give(node);
     notify(Change::RowRemoved, pos);
     setCurrent(next);

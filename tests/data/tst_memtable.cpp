@@ -442,6 +442,23 @@ private slots:
         QCOMPARE(column(links, "transpondercode"), linkModel);
     }
 
+    void listenersNeverSeeAFreedCurrentRow()
+    {
+        WorkingTables w;
+        MemTable &t = w.TableTransponder;
+        QList<int> seen;
+        t.AddListener([&t, &seen](const MemTable::Change &) { seen << t.RecNo(); });
+        t.Open();
+        addLink(t, "A", 1);
+        addLink(t, "B", 2);
+        t.Delete(); // current row B goes; A becomes current
+        QCOMPARE(seen.last(), 0);
+        QCOMPARE(t.FieldByName("transpondercode").AsString(), QString("A"));
+        t.Clear();
+        QCOMPARE(seen.last(), -1);
+        QVERIFY(t.Eof());
+    }
+
     void codePageRoundTrip()
     {
         QByteArray all;

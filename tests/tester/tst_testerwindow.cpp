@@ -139,12 +139,6 @@ private slots:
 
     void clearingTheListEmptiesTheScanGrid()
     {
-        // (QSKIP with a message alone trips clang's pedantic variadic-macro warning.)
-        QTest::qSkip("MemTable::Clear tells its views of the reset while its current row is "
-                     "already freed, so the scan grid reads a dangling row; enable once the "
-                     "table is fixed",
-                     __FILE__, __LINE__);
-        return;
         ErrorBoxes boxes;
         TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);

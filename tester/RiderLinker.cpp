@@ -1,0 +1,97 @@
+#include "RiderLinker.h"
+
+namespace {
+
+const QString kQuestionHeader = QStringLiteral("Onbekende transponder");
+const QString kQuestionText = QStringLiteral("Deze transponder is niet gekoppeld aan een renner.") +
+                              QStringLiteral("\r\n Wil je deze koppelen?");
+const QString kKeypadHeader = QStringLiteral("Rugnummer");
+
+// A rider table that is not open holds no rider to find.
+bool locateRider(MemTable &riders, const QString &column, const QVariant &value)
+{
+    return riders.Active() && riders.Locate(column, value);
+}
+
+} // namespace
+
+RiderLinker::RiderLinker(WorkingTables &tables, ScanDisplay &display, Dialogs &dialogs)
+    : m_tables(tables), m_display(display), m_dialogs(dialogs)
+{
+}
+
+void RiderLinker::LookUp(const QString &code)
+{
+    MemTable &links = m_tables.TableTransponder;
+    if (links.RecordCount() == 0)
+        return;
+    if (links.Locate(QStringLiteral("transpondercode"), code))
+        knownTransponder(links.FieldByName(QStringLiteral("RiderID")).AsInteger());
+    else
+        unknownTransponder(code);
+}
+
+void RiderLinker::knownTransponder(int riderId)
+{
+    MemTable &riders = m_tables.TableRider;
+    MemTable &scans = m_tables.ScanTable;
+    if (!locateRider(riders, QStringLiteral("id"), riderId))
+        return;
+    try {
+        riders.Edit();
+        riders.FieldByName(QStringLiteral("checked")).SetAsString(QStringLiteral("OK"));
+        riders.Post();
+        m_display.SetRiderName(riders.FieldByName(QStringLiteral("RiderName")).AsString());
+        m_display.SetRiderBIB(riders.FieldByName(QStringLiteral("BIB")).AsString());
+        // No dialog has run, so the code's scan row is still the current one.
+        scans.Edit();
+        try {
+            scans.FieldByName(QStringLiteral("bib"))
+                .SetAsVariant(riders.FieldByName(QStringLiteral("BIB")).AsVariant());
+            scans.Post();
+        } catch (const std::exception &) {
+            scans.Cancel();
+        }
+    } catch (const std::exception &) {
+        riders.Cancel();
+    }
+}
+
+void RiderLinker::unknownTransponder(const QString &code)
+{
+    if (m_dialogs.ShowNotification(kQuestionHeader, kQuestionText, 1, true) != 1)
+        return;
+    const TNumericInPutResult number =
+        m_dialogs.ShowNumericInput(QString(), false, false, kKeypadHeader);
+    if (!number.valid)
+        return;
+
+    MemTable &riders = m_tables.TableRider;
+    MemTable &scans = m_tables.ScanTable;
+    if (!locateRider(riders, QStringLiteral("BIB"), number.input))
+        return;
+    try {
+        riders.Edit();
+        riders.FieldByName(QStringLiteral("checked")).SetAsString(QStringLiteral("NEW"));
+        riders.Post();
+        // Other codes may have been scanned while the dialogs were open: find this code's row
+        // again. A closed scan list fails here and ends the rider edit.
+        const bool rowFound = scans.Locate(QStringLiteral("transpondercode"), code);
+        if (rowFound) {
+            scans.Edit();
+            try {
+                scans.FieldByName(QStringLiteral("bib"))
+                    .SetAsVariant(riders.FieldByName(QStringLiteral("BIB")).AsVariant());
+                scans.FieldByName(QStringLiteral("ScanRemark"))
+                    .SetAsString(QString::fromLatin1(NewTransponderRemark));
+                scans.Post();
+            } catch (const std::exception &) {
+                scans.Cancel();
+            }
+        }
+        m_display.SetRiderName(riders.FieldByName(QStringLiteral("RiderName")).AsString());
+        m_display.SetRiderBIB(riders.FieldByName(QStringLiteral("BIB")).AsString());
+    } catch (const std::exception &) {
+        riders.Cancel();
+    }
+}
