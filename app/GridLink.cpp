@@ -6,15 +6,26 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 GridLink::GridLink(QTableView *view, TableModel *model, QWidget *errorParent)
     : QObject(view), m_view(view), m_model(model), m_errorParent(errorParent)
 {
-    connect(model, &TableModel::currentRowChanged, this, &GridLink::showTableRow);
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { showTableRow(m_model->currentRow()); });
+    connect(model, &TableModel::currentRowChanged, this, &GridLink::scheduleShow);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridLink::scheduleShow);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { moveTable(current.row()); });
+}
+
+void GridLink::scheduleShow()
+{
+    if (m_showPending)
+        return;
+    m_showPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_showPending = false;
+        showTableRow(m_model->currentRow());
+    });
 }
 
 void GridLink::showTableRow(int row)

@@ -1,5 +1,7 @@
 #include "UnMain.h"
 
+#include "RiderLinker.h"
+
 #include "ClickableImage.h"
 #include "ColumnTitleProxy.h"
 #include "CsvImportProgress.h"
@@ -164,6 +166,10 @@ void TFrmTavrel::createComponents()
     VaComm1->setObjectName(QStringLiteral("VaComm1"));
     m_link = std::make_unique<SerialLink>(VaComm1);
     m_tester = std::make_unique<TesterController>(m_tables, *this, *m_link);
+    // A new transponder's rider: shown when linked, else offered for linking by start number.
+    m_riderLinker = std::make_unique<RiderLinker>(m_tables, *this, *this);
+    m_tester->Processor().SetRiderLookup(
+        [this](const QString &code) { m_riderLinker->LookUp(code); });
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -660,11 +666,20 @@ void TFrmTavrel::SetScreenTimerEnabled(bool enabled)
 // ---------------------------------------------------------------------------------------------
 // Handlers of later features
 
-void TFrmTavrel::DBGrid2DblClick() {}
+void TFrmTavrel::DBGrid2DblClick()
+{
+    SelectScanOfCurrentRider(m_tables);
+}
+
 void TFrmTavrel::MenuItemLoadDataClick() {}
 void TFrmTavrel::MenuitemSaveDataClick() {}
 void TFrmTavrel::MenuItemExportClick() {}
-void TFrmTavrel::MenuItemRiderClearClick() {}
+void TFrmTavrel::MenuItemRiderClearClick()
+{
+    ClearRiders(m_tables);
+    UpdateRiderListView(RaceColumn::Unchanged);
+}
+
 void TFrmTavrel::MenuitemUpdateClick() {}
 
 // ---------------------------------------------------------------------------------------------
@@ -704,15 +719,29 @@ QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
 
 void TFrmTavrel::UpdateRiderListView(bool ShowRaceColumn)
 {
-    MemTable &riders = m_tables.TableRider;
-    const int n = riders.RecordCount();
-    RiderCount->setText(RiderCountText(riders));
-    RiderCount->setVisible(n > 0);
-    DBGrid2->setVisible(n > 0);
-    SetRaceColumnVisible(ShowRaceColumn);
-    SetRiderGridWidth(ShowRaceColumn ? 490 : 355);
-    if (n > 0)
-        riders.First();
+    UpdateRiderListView(ShowRaceColumn ? RaceColumn::Shown : RaceColumn::Hidden);
+}
+
+void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
+{
+    ::UpdateRiderListView(m_tables.TableRider, *this, raceColumn);
+}
+
+void TFrmTavrel::SetRiderCount(const QString &text, bool visible)
+{
+    RiderCount->setText(text);
+    RiderCount->setVisible(visible);
+}
+
+void TFrmTavrel::SetRiderGridVisible(bool visible)
+{
+    DBGrid2->setVisible(visible);
+}
+
+void TFrmTavrel::SetRaceColumn(bool visible, int gridWidth)
+{
+    SetRaceColumnVisible(visible);
+    SetRiderGridWidth(gridWidth);
 }
 
 void TFrmTavrel::AppendLog(const QString &Line)

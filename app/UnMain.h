@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportHost.h"
+#include "RiderListView.h"
 #include "ScanDisplay.h"
 #include "WorkingTables.h"
 
@@ -27,6 +28,7 @@ class QTimer;
 class SerialLink;
 class StyledButton;
 class TableModel;
+class RiderLinker;
 class TesterController;
 class TXMLDocument;
 class TopPanel;
@@ -37,7 +39,10 @@ class TopPanel;
 //
 // The controls are public so that the feature code and the tests can reach them by the names
 // the officials' documentation uses.
-class TFrmTavrel : public QMainWindow, public ImportHost, public ScanDisplay
+class TFrmTavrel : public QMainWindow,
+                   public ImportHost,
+                   public ScanDisplay,
+                   public RiderListDisplay
 {
     Q_OBJECT
 public:
@@ -60,6 +65,11 @@ public:
     QString ChooseOpenFile(const QString &Title, const QString &Filter,
                            const QString &InitialDir) override;
     void UpdateRiderListView(bool ShowRaceColumn) override;
+    // Ends every change of the rider list: counter, rider grid, race column, first rider.
+    void UpdateRiderListView(RaceColumn raceColumn);
+    void SetRiderCount(const QString &text, bool visible) override;
+    void SetRiderGridVisible(bool visible) override;
+    void SetRaceColumn(bool visible, int gridWidth) override;
     void AppendLog(const QString &Line) override;
     void BeginBusy() override;
     void EndBusy() override;
@@ -205,5 +215,6 @@ private:
     // ReaderConnected.
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<TesterController> m_tester;
+    std::unique_ptr<RiderLinker> m_riderLinker;
     std::unique_ptr<TXMLDocument> m_xmlDocument;
 };

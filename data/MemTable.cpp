@@ -66,7 +66,6 @@ struct MemTable::NodePool
     }
 };
 
-
 namespace {
 
 const Value kNull;
@@ -81,7 +80,10 @@ quint32 nextPriority()
     return state;
 }
 
-QString closedMessage() { return QStringLiteral("Cannot perform this operation on a closed dataset"); }
+QString closedMessage()
+{
+    return QStringLiteral("Cannot perform this operation on a closed dataset");
+}
 
 // A whole number as the operator types it: optional leading blanks, an optional sign, digits.
 bool parseWhole(const QString &text, qint64 *out)
@@ -379,7 +381,10 @@ void MemTable::Close()
     notify(Change::StateChanged, -1);
 }
 
-int MemTable::RecordCount() const { return Active() ? sizeOf(m_root) : 0; }
+int MemTable::RecordCount() const
+{
+    return Active() ? sizeOf(m_root) : 0;
+}
 
 void MemTable::Clear()
 {
@@ -567,7 +572,10 @@ void MemTable::Prior()
     }
 }
 
-int MemTable::RecNo() const { return (Active() && m_current) ? positionOf(m_current) : -1; }
+int MemTable::RecNo() const
+{
+    return (Active() && m_current) ? positionOf(m_current) : -1;
+}
 
 void MemTable::MoveTo(int row)
 {
@@ -628,7 +636,7 @@ Value MemTable::convertForWrite(int col, const QVariant &value) const
                 throw TableError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
                                      .arg(value.toString(), def.name));
             v = (typeId == QMetaType::Double || typeId == QMetaType::Float) ? qRound64(d)
-                                                                             : value.toLongLong();
+                                                                            : value.toLongLong();
         } else {
             const QString text = value.toString();
             if (text.isEmpty())
@@ -641,7 +649,8 @@ Value MemTable::convertForWrite(int col, const QVariant &value) const
         rangeOf(def.type, &lo, &hi);
         if (v < lo || v > hi)
             throw TableError(
-                QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                QStringLiteral(
+                    "%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
                     .arg(v)
                     .arg(def.name)
                     .arg(lo)
@@ -740,11 +749,20 @@ QString MemTable::DisplayText(const Value &value)
 // ---------------------------------------------------------------------------------------------
 // Field
 
-const ColumnDef &MemTable::Field::Def() const { return m_table->m_columns[m_col]; }
+const ColumnDef &MemTable::Field::Def() const
+{
+    return m_table->m_columns[m_col];
+}
 
-bool MemTable::Field::IsNull() const { return isNull(m_table->readValue(m_col)); }
+bool MemTable::Field::IsNull() const
+{
+    return isNull(m_table->readValue(m_col));
+}
 
-QString MemTable::Field::AsString() const { return DisplayText(m_table->readValue(m_col)); }
+QString MemTable::Field::AsString() const
+{
+    return DisplayText(m_table->readValue(m_col));
+}
 
 qint32 MemTable::Field::AsInteger() const
 {
@@ -865,7 +883,10 @@ void MemTable::Field::SetAsInteger(qint64 value) const
     m_table->writeValue(m_col, value);
 }
 
-void MemTable::Field::SetAsBoolean(bool value) const { SetAsVariant(QVariant(value)); }
+void MemTable::Field::SetAsBoolean(bool value) const
+{
+    SetAsVariant(QVariant(value));
+}
 
 void MemTable::Field::SetAsDateTime(const QDateTime &value) const
 {
@@ -876,7 +897,10 @@ void MemTable::Field::SetAsDateTime(const QDateTime &value) const
     SetAsVariant(QVariant(value));
 }
 
-void MemTable::Field::Clear() const { m_table->writeValue(m_col, Value()); }
+void MemTable::Field::Clear() const
+{
+    m_table->writeValue(m_col, Value());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Locate
@@ -1032,7 +1056,10 @@ bool MemTable::sortKeyChanged(const RowValues &a, const RowValues &b) const
 // ---------------------------------------------------------------------------------------------
 // Tree by position (a treap with sizes and parent links)
 
-int MemTable::sizeOf(const Node *n) { return n ? n->size : 0; }
+int MemTable::sizeOf(const Node *n)
+{
+    return n ? n->size : 0;
+}
 
 void MemTable::update(Node *n)
 {

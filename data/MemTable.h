@@ -22,7 +22,15 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-enum class ColumnType { Text, Int16, Int32, UInt16, Boolean, DateTime };
+enum class ColumnType
+{
+    Text,
+    Int16,
+    Int32,
+    UInt16,
+    Boolean,
+    DateTime
+};
 
 struct ColumnDef
 {
@@ -36,7 +44,10 @@ struct ColumnDef
 // An empty text is a text, not null.
 using Value = std::variant<std::monostate, QString, qint64, bool, QDateTime>;
 
-inline bool isNull(const Value &v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value &v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // An in-memory table with typed columns and a current row, driven the way a data-aware
 // desktop program drives its datasets: Open/Close, Insert/Edit/Post/Cancel, First/Next/Eof,
@@ -53,7 +64,13 @@ inline bool isNull(const Value &v) { return std::holds_alternative<std::monostat
 class MemTable
 {
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
+    enum class State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     // A column of the current row (or of the pending insert or edit).
     class Field
@@ -87,7 +104,8 @@ public:
     // What changed, for views that follow the table. Row numbers are positions in table order.
     struct Change
     {
-        enum Kind {
+        enum Kind
+        {
             Reset,          // everything may have changed (open, close, clear, load)
             RowInserted,    // row now at `row`
             RowRemoved,     // row that was at `row`

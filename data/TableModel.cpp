@@ -1,11 +1,15 @@
 #include "TableModel.h"
 
-TableModel::TableModel(MemTable *table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
+TableModel::TableModel(MemTable *table, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table)
 {
     m_listener = m_table->AddListener([this](const MemTable::Change &c) { onChange(c); });
 }
 
-TableModel::~TableModel() { m_table->RemoveListener(m_listener); }
+TableModel::~TableModel()
+{
+    m_table->RemoveListener(m_listener);
+}
 
 int TableModel::rowCount(const QModelIndex &parent) const
 {
@@ -63,12 +67,16 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     return true;
 }
 
-int TableModel::currentRow() const { return m_table->RecNo(); }
+int TableModel::currentRow() const
+{
+    return m_table->RecNo();
+}
 
 int TableModel::displayWidth(int column) const
 {
-    return (column >= 0 && column < m_table->ColumnCount()) ? m_table->Columns()[column].displayWidth
-                                                             : 0;
+    return (column >= 0 && column < m_table->ColumnCount())
+               ? m_table->Columns()[column].displayWidth
+               : 0;
 }
 
 void TableModel::onChange(const MemTable::Change &c)

@@ -4,7 +4,12 @@
 
 // The rider grid's column of race names: shown by the Orbits and Race Director imports, hidden
 // by the registration CSV import, left as it is by loading and clearing.
-enum class RaceColumn { Shown, Hidden, Unchanged };
+enum class RaceColumn
+{
+    Shown,
+    Hidden,
+    Unchanged
+};
 
 // What the rider list update changes on screen.
 class RiderListDisplay

@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(names(w.TableTransponder), QString("transpondercode:0:10 riderid:2:0"));
         QCOMPARE(w.TableWielrendata.ColumnCount(), 16);
         QCOMPARE(w.TableWielrendata.Columns().last().name, QString("Additional8"));
-        for (MemTable *t : {&w.ScanTable, &w.TableRider, &w.TableTransponder, &w.TableWielrendata}) {
+        for (MemTable *t :
+             {&w.ScanTable, &w.TableRider, &w.TableTransponder, &w.TableWielrendata}) {
             QVERIFY(!t->Active());
             QCOMPARE(t->RecordCount(), 0);
         }
@@ -86,7 +87,8 @@ private slots:
 
         QTest::newRow("text is cut to its size")
             << "transpondercode" << QVariant("ABCDEFGHIJKL") << "ABCDEFGHIJ" << false;
-        QTest::newRow("empty text stays text, not null") << "ScanRemark" << QVariant("") << "" << false;
+        QTest::newRow("empty text stays text, not null")
+            << "ScanRemark" << QVariant("") << "" << false;
         QTest::newRow("characters outside the code page are dropped")
             << "ScanRemark" << QVariant(QString::fromUtf8("Zo\u00eb \u0141\u00f3d\u017a \u20ac"))
             << QString::fromUtf8("Zo\u00eb \u00f3d \u20ac") << false;
@@ -94,10 +96,11 @@ private slots:
         QTest::newRow("negative text to integer") << "BIB" << QVariant("-7") << "-7" << false;
         QTest::newRow("empty text to integer is null") << "BIB" << QVariant("") << "" << true;
         QTest::newRow("text that is no whole number")
-            << "BIB" << QVariant("12a") << "!'12a' is not a valid integer value for field 'BIB'" << false;
-        QTest::newRow("minus between digits") << "BIB" << QVariant("1-2")
-                                              << "!'1-2' is not a valid integer value for field 'BIB'"
-                                              << false;
+            << "BIB" << QVariant("12a") << "!'12a' is not a valid integer value for field 'BIB'"
+            << false;
+        QTest::newRow("minus between digits")
+            << "BIB" << QVariant("1-2") << "!'1-2' is not a valid integer value for field 'BIB'"
+            << false;
         QTest::newRow("hits at its top") << "hits" << QVariant(32767) << "32767" << false;
         QTest::newRow("hits past its top")
             << "hits" << QVariant(32768)
@@ -105,7 +108,8 @@ private slots:
             << false;
         QTest::newRow("signal below zero")
             << "signal" << QVariant(-1)
-            << "!-1 is not a valid value for field 'signal'. The allowed range is 0 to 65535" << false;
+            << "!-1 is not a valid value for field 'signal'. The allowed range is 0 to 65535"
+            << false;
         QTest::newRow("signal at its top") << "signal" << QVariant(65535) << "65535" << false;
         QTest::newRow("boolean true") << "BatteryOK" << QVariant(true) << "True" << false;
         QTest::newRow("boolean from text") << "BatteryOK" << QVariant("false") << "False" << false;
@@ -262,9 +266,9 @@ private slots:
         addRider(t, 2, 3, "Bart", "Junioren");
         addRider(t, 3, 3, "Anna", "Junioren");
         addRider(t, 4, 12, "Cor", "Junioren");
-        addRider(t, 5, 2, "Dirk", "junioren"); // lower case sorts after upper case
+        addRider(t, 5, 2, "Dirk", "junioren");         // lower case sorts after upper case
         addRider(t, 6, QVariant(), "Eva", "Junioren"); // no BIB sorts first
-        addRider(t, 7, 1, "Finn", ""); // empty race sorts first
+        addRider(t, 7, 1, "Finn", "");                 // empty race sorts first
         QCOMPARE(column(t, "Ridername"),
                  QStringList({"Finn", "Eva", "Anna", "Bart", "Cor", "Zeger", "Dirk"}));
         // A posted edit moves the row to its place at once, and it stays current.
@@ -284,19 +288,32 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("foundId"); // id of the found rider / riderid of the link; 0: none
 
-        QTest::newRow("text finds integer") << "rider" << "BIB" << QVariant("12") << 2;
-        QTest::newRow("shared start number: first race in order") << "rider" << "bib" << QVariant(7) << 4;
-        QTest::newRow("empty text never finds a start number") << "rider" << "BIB" << QVariant("") << 0;
-        QTest::newRow("minus between digits finds nothing") << "rider" << "BIB" << QVariant("1-2") << 0;
-        QTest::newRow("null finds the rider without number") << "rider" << "BIB" << QVariant() << 5;
-        QTest::newRow("name with regard to case") << "rider" << "RiderName" << QVariant("anna") << 0;
-        QTest::newRow("whole value only") << "rider" << "RiderName" << QVariant("Ann") << 0;
-        QTest::newRow("exact name") << "rider" << "RiderName" << QVariant("Anna") << 3;
-        QTest::newRow("code in other case") << "link" << "transpondercode" << QVariant("ab123") << 0;
-        QTest::newRow("code: first link in row order") << "link" << "transpondercode" << QVariant("AB123") << 22;
+        QTest::newRow("text finds integer") << "rider"
+                                            << "BIB" << QVariant("12") << 2;
+        QTest::newRow("shared start number: first race in order") << "rider"
+                                                                  << "bib" << QVariant(7) << 4;
+        QTest::newRow("empty text never finds a start number") << "rider"
+                                                               << "BIB" << QVariant("") << 0;
+        QTest::newRow("minus between digits finds nothing") << "rider"
+                                                            << "BIB" << QVariant("1-2") << 0;
+        QTest::newRow("null finds the rider without number") << "rider"
+                                                             << "BIB" << QVariant() << 5;
+        QTest::newRow("name with regard to case") << "rider"
+                                                  << "RiderName" << QVariant("anna") << 0;
+        QTest::newRow("whole value only") << "rider"
+                                          << "RiderName" << QVariant("Ann") << 0;
+        QTest::newRow("exact name") << "rider"
+                                    << "RiderName" << QVariant("Anna") << 3;
+        QTest::newRow("code in other case") << "link"
+                                            << "transpondercode" << QVariant("ab123") << 0;
+        QTest::newRow("code: first link in row order")
+            << "link"
+            << "transpondercode" << QVariant("AB123") << 22;
         QTest::newRow("twelve-character code misses its cut row")
-            << "link" << "transpondercode" << QVariant("LONGCODE1234") << 0;
-        QTest::newRow("cut code finds it") << "link" << "transpondercode" << QVariant("LONGCODE12") << 30;
+            << "link"
+            << "transpondercode" << QVariant("LONGCODE1234") << 0;
+        QTest::newRow("cut code finds it") << "link"
+                                           << "transpondercode" << QVariant("LONGCODE12") << 30;
     }
 
     void locateRules()

@@ -12,7 +12,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("fields");
 
-        QTest::newRow("scan line") << "#x,1,ABC1234, 57 ,0" << QStringList{"#x", "1", "ABC1234", " 57 ", "0"};
+        QTest::newRow("scan line")
+            << "#x,1,ABC1234, 57 ,0" << QStringList{"#x", "1", "ABC1234", " 57 ", "0"};
         QTest::newRow("empty text has no fields") << "" << QStringList{};
         QTest::newRow("spaces and tabs stay") << " a\t, b " << QStringList{" a\t", " b "};
         QTest::newRow("consecutive delimiters") << "a,,b" << QStringList{"a", "", "b"};
@@ -22,7 +23,8 @@ private slots:
         QTest::newRow("quoted with delimiter") << "\"a,b\",c" << QStringList{"a,b", "c"};
         QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\",x" << QStringList{"say \"hi\"", "x"};
         QTest::newRow("unclosed quote runs to the end") << "\"a,b" << QStringList{"a,b"};
-        QTest::newRow("text after closing quote is a field") << "\"ab\"cd,e" << QStringList{"ab", "cd", "e"};
+        QTest::newRow("text after closing quote is a field")
+            << "\"ab\"cd,e" << QStringList{"ab", "cd", "e"};
         QTest::newRow("quote inside a field is ordinary") << "a\"b,c" << QStringList{"a\"b", "c"};
         QTest::newRow("quoted field at the end with delimiter") << "\"a\"," << QStringList{"a", ""};
         QTest::newRow("two codes") << "1234567,7654321" << QStringList{"1234567", "7654321"};

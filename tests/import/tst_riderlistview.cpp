@@ -58,10 +58,14 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("width"); // 0: untouched
 
-        QTest::newRow("never opened, race shown") << -1 << int(RaceColumn::Shown) << "Aantal renners: 0" << false << 490;
-        QTest::newRow("empty, race hidden") << 0 << int(RaceColumn::Hidden) << "Aantal renners: 0" << false << 355;
-        QTest::newRow("three riders, race shown") << 3 << int(RaceColumn::Shown) << "Aantal renners: 3" << true << 490;
-        QTest::newRow("three riders, unchanged") << 3 << int(RaceColumn::Unchanged) << "Aantal renners: 3" << true << 0;
+        QTest::newRow("never opened, race shown")
+            << -1 << int(RaceColumn::Shown) << "Aantal renners: 0" << false << 490;
+        QTest::newRow("empty, race hidden")
+            << 0 << int(RaceColumn::Hidden) << "Aantal renners: 0" << false << 355;
+        QTest::newRow("three riders, race shown")
+            << 3 << int(RaceColumn::Shown) << "Aantal renners: 3" << true << 490;
+        QTest::newRow("three riders, unchanged")
+            << 3 << int(RaceColumn::Unchanged) << "Aantal renners: 3" << true << 0;
     }
 
     void updateFollowsTheRowCount()
