@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -23,7 +24,10 @@ double seconds(const std::function<void()> &work, int repeats = 3)
     return best;
 }
 
-QString code(int i) { return QStringLiteral("TR%1").arg(i, 7, 10, QLatin1Char('0')); }
+QString code(int i)
+{
+    return QStringLiteral("TR%1").arg(i, 7, 10, QLatin1Char('0'));
+}
 
 void fillLinks(MemTable &t, int n)
 {
@@ -52,28 +56,36 @@ void fillRiders(MemTable &t, int n)
     }
 }
 
-double locateTime(int rows)
+// Looks up random existing codes; the index is built before timing.
+struct LocateCase
 {
     WorkingTables w;
-    fillLinks(w.TableTransponder, rows);
-    std::mt19937 rng(7);
-    const int lookups = 100000;
     std::vector<QString> keys;
-    keys.reserve(lookups);
-    for (int i = 0; i < lookups; ++i)
-        keys.push_back(code(int(rng() % unsigned(rows))));
-    w.TableTransponder.Locate("transpondercode", keys[0]); // index built outside the timing
-    return seconds([&] {
-        for (const QString &k : keys) {
-            if (!w.TableTransponder.Locate("transpondercode", k))
-                std::abort();
-        }
-    });
-}
+    explicit LocateCase(int rows)
+    {
+        fillLinks(w.TableTransponder, rows);
+        std::mt19937 rng(7);
+        for (int i = 0; i < 100000; ++i)
+            keys.push_back(code(int(rng() % unsigned(rows))));
+        w.TableTransponder.Locate("transpondercode", keys[0]);
+    }
+    double run()
+    {
+        return seconds(
+            [&] {
+                for (const QString &k : keys) {
+                    if (!w.TableTransponder.Locate(QStringLiteral("transpondercode"), k))
+                        std::abort();
+                }
+            },
+            1);
+    }
+};
 
 void report(const char *name, double ratio, double target)
 {
-    std::printf("%s: %.2f (target <= %g)%s\n", name, ratio, target, ratio <= target ? "" : "  FAILED");
+    std::printf("%s: %.2f (target <= %g)%s\n", name, ratio, target,
+                ratio <= target ? "" : "  FAILED");
 }
 
 } // namespace
@@ -82,15 +94,39 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
-    report("locate_scaling", locateTime(100000) / locateTime(1000), 2);
+    {
+        LocateCase small(1000), large(100000);
+        double smallBest = 1e30, largeBest = 1e30;
+        for (int round = 0; round < 7; ++round) {
+            smallBest = std::min(smallBest, small.run());
+            largeBest = std::min(largeBest, large.run());
+        }
+        report("locate_scaling", largeBest / smallBest, 2);
+    }
 
-    WorkingTables w;
-    const double riders50k = seconds([&] { fillRiders(w.TableRider, 50000); }, 2);
-    const double riders5k = seconds([&] { fillRiders(w.TableRider, 5000); });
+    // Each round fills fresh tables (building and dropping them is not timed); the two sizes
+    // take turns so that a busy machine slows both alike, and the best round of each counts.
+    auto bestOf = [](int rounds, const std::function<void(MemTable &)> &fill, bool riders) {
+        double best = 1e30;
+        for (int i = 0; i < rounds; ++i) {
+            auto w = std::make_unique<WorkingTables>();
+            MemTable &t = riders ? w->TableRider : w->TableTransponder;
+            best = std::min(best, seconds([&] { fill(t); }, 1));
+        }
+        return best;
+    };
+    double riders50k = 1e30, riders5k = 1e30, links100k = 1e30, links10k = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        riders5k = std::min(riders5k, bestOf(
+                                          1, [](MemTable &t) { fillRiders(t, 5000); }, true));
+        riders50k = std::min(riders50k, bestOf(
+                                            1, [](MemTable &t) { fillRiders(t, 50000); }, true));
+        links10k = std::min(links10k, bestOf(
+                                          1, [](MemTable &t) { fillLinks(t, 10000); }, false));
+        links100k = std::min(links100k, bestOf(
+                                            1, [](MemTable &t) { fillLinks(t, 100000); }, false));
+    }
     report("rider_insert_scaling", riders50k / riders5k, 15);
-
-    const double links100k = seconds([&] { fillLinks(w.TableTransponder, 100000); }, 2);
-    const double links10k = seconds([&] { fillLinks(w.TableTransponder, 10000); });
     report("link_insert_scaling", links100k / links10k, 15);
     return 0;
 }

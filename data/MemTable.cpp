@@ -151,8 +151,18 @@ int compareValues(const Value &a, const Value &b)
     if (a.index() != b.index())
         return a.index() < b.index() ? -1 : 1;
     if (const auto *s = std::get_if<QString>(&a)) {
-        const int c = QString::compare(*s, std::get<QString>(b), Qt::CaseSensitive);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        const QString &t = std::get<QString>(b);
+        if (s->constData() == t.constData() && s->size() == t.size())
+            return 0; // one shared text: sort keys are shared between rows (see internSortText)
+        // Code-unit order is code-point order here: every character of the code page is in
+        // the basic plane.
+        const QChar *x = s->constData(), *y = t.constData();
+        const qsizetype n = std::min(s->size(), t.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (x[i] != y[i])
+                return x[i].unicode() < y[i].unicode() ? -1 : 1;
+        }
+        return s->size() == t.size() ? 0 : (s->size() < t.size() ? -1 : 1);
     }
     if (const auto *i = std::get_if<qint64>(&a)) {
         const qint64 j = std::get<qint64>(b);
@@ -278,9 +288,149 @@ bool isNumericVariant(const QVariant &v)
 
 } // namespace
 
+// The lookup index of one column: an open-addressing table of slots (entry numbers) over a
+// dense array of entries, each one cache line holding a value and the rows that hold it. A
+// lookup reads one small slot and one entry, so a large table costs about one memory access
+// more than a small one.
 struct MemTable::Index
 {
-    QHash<IndexKey, QVarLengthArray<Node *, 1>> buckets;
+    struct alignas(64) Entry
+    {
+        quint32 hash = 0;
+        quint16 kind = 0;
+        quint16 length = 0;
+        qint64 number = 0;
+        char16_t small[IndexKey::Inline] = {};
+        Node *first = nullptr;
+        std::unique_ptr<QString> big;              // text longer than `small` holds
+        std::unique_ptr<std::vector<Node *>> more; // further rows with this value
+
+        bool matches(const IndexKey &k) const
+        {
+            if (kind != k.kind || length != k.length || number != k.number)
+                return false;
+            const QChar *mine = big ? big->constData() : reinterpret_cast<const QChar *>(small);
+            return std::memcmp(mine, k.chars(), size_t(length) * sizeof(QChar)) == 0;
+        }
+    };
+
+    std::vector<Entry> entries;
+    std::vector<quint32> m_slots = std::vector<quint32>(16); // entry number + 1; 0: empty
+
+    size_t mask() const { return m_slots.size() - 1; }
+    static quint32 hashOf(const IndexKey &key) { return quint32(qHash(key)); }
+
+    // The slot holding `key`, or the empty slot where it would go.
+    size_t probe(const IndexKey &key, quint32 hash) const
+    {
+        size_t i = hash & mask();
+        while (m_slots[i] != 0) {
+            const Entry &e = entries[m_slots[i] - 1];
+            if (e.hash == hash && e.matches(key))
+                return i;
+            i = (i + 1) & mask();
+        }
+        return i;
+    }
+    const Entry *find(const IndexKey &key) const
+    {
+        const size_t i = probe(key, hashOf(key));
+        return m_slots[i] ? &entries[m_slots[i] - 1] : nullptr;
+    }
+    void grow()
+    {
+        std::vector<quint32> bigger(m_slots.size() * 2);
+        m_slots.swap(bigger);
+        for (size_t e = 0; e < entries.size(); ++e) {
+            size_t i = entries[e].hash & mask();
+            while (m_slots[i] != 0)
+                i = (i + 1) & mask();
+            m_slots[i] = quint32(e + 1);
+        }
+    }
+    void add(const IndexKey &key, Node *n)
+    {
+        const quint32 hash = hashOf(key);
+        size_t i = probe(key, hash);
+        if (m_slots[i] != 0) {
+            Entry &e = entries[m_slots[i] - 1];
+            if (!e.more)
+                e.more = std::make_unique<std::vector<Node *>>();
+            e.more->push_back(n);
+            return;
+        }
+        if ((entries.size() + 1) * 2 > m_slots.size()) {
+            grow();
+            i = probe(key, hash);
+        }
+        Entry e;
+        e.hash = hash;
+        e.kind = quint16(key.kind);
+        e.length = quint16(key.length);
+        e.number = key.number;
+        if (key.length <= IndexKey::Inline)
+            std::memcpy(e.small, key.small, sizeof e.small);
+        else
+            e.big = std::make_unique<QString>(key.text);
+        e.first = n;
+        entries.push_back(std::move(e));
+        m_slots[i] = quint32(entries.size());
+    }
+    void remove(const IndexKey &key, Node *n)
+    {
+        const size_t i = probe(key, hashOf(key));
+        if (m_slots[i] == 0)
+            return;
+        const size_t at = m_slots[i] - 1;
+        Entry &e = entries[at];
+        if (e.more) {
+            auto &more = *e.more;
+            if (e.first == n) {
+                e.first = more.back();
+                more.pop_back();
+            } else {
+                more.erase(std::remove(more.begin(), more.end(), n), more.end());
+            }
+            if (more.empty())
+                e.more.reset();
+            return;
+        }
+        if (e.first != n)
+            return;
+        eraseSlot(i);
+        // Keep the entries dense: the last one moves into the gap.
+        const size_t last = entries.size() - 1;
+        if (at != last) {
+            size_t j = entries[last].hash & mask();
+            while (m_slots[j] != last + 1)
+                j = (j + 1) & mask();
+            m_slots[j] = quint32(at + 1);
+            entries[at] = std::move(entries[last]);
+        }
+        entries.pop_back();
+    }
+    // Removes a slot and shifts back the slots after it that belong before the gap.
+    void eraseSlot(size_t i)
+    {
+        size_t j = i;
+        for (;;) {
+            j = (j + 1) & mask();
+            if (m_slots[j] == 0)
+                break;
+            const size_t home = entries[m_slots[j] - 1].hash & mask();
+            const bool movable = (j > i) ? (home <= i || home > j) : (home <= i && home > j);
+            if (movable) {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
+        }
+        m_slots[i] = 0;
+    }
+    void clear()
+    {
+        entries.clear();
+        m_slots.assign(16, 0);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -393,6 +543,7 @@ void MemTable::Clear()
     m_buffer.clear();
     m_modified = false;
     // No pointer into the freed rows may be left when listeners hear of the change.
+    ++m_structureVersion;
     m_root = nullptr;
     m_finger = nullptr;
     m_current = m_insertBefore = nullptr;
@@ -400,8 +551,9 @@ void MemTable::Clear()
     m_pool->reset();
     for (auto &ix : m_indexes) {
         if (ix)
-            ix->buckets.clear();
+            ix->clear();
     }
+    m_sortTexts.clear();
     notify(Change::Reset, -1);
     setCurrent(nullptr);
 }
@@ -446,6 +598,7 @@ void MemTable::Post()
     if (m_state == State::Insert) {
         Node *node = m_pool->take();
         node->values = std::move(m_buffer);
+        internSortText(node->values);
         if (!m_sortCols.empty())
             insertSorted(node);
         else if (m_append || !m_insertBefore)
@@ -465,6 +618,7 @@ void MemTable::Post()
         Node *node = m_current;
         RowValues old = std::move(node->values);
         node->values = std::move(m_buffer);
+        internSortText(node->values);
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
@@ -691,7 +845,17 @@ Value MemTable::convertForWrite(int col, const QVariant &value) const
 
 Value MemTable::ValueAt(int row, int col) const
 {
-    const Node *n = nodeAt(row);
+    // Grids and importers read row after row: the next row is one step from the last one read.
+    Node *n = nullptr;
+    if (m_readCache.node && m_readCache.version == m_structureVersion) {
+        if (row == m_readCache.row)
+            n = m_readCache.node;
+        else if (row == m_readCache.row + 1)
+            n = successor(m_readCache.node);
+    }
+    if (!n)
+        n = nodeAt(row);
+    m_readCache = {row, n, m_structureVersion};
     if (!n || col < 0 || col >= m_columns.size())
         return Value();
     return n->values[col];
@@ -714,11 +878,13 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     for (auto &r : loaded) {
         Node *node = m_pool->take();
         node->values = std::move(r);
+        internSortText(node->values);
         m_root = merge(m_root, node);
         m_root->p = nullptr;
     }
     for (auto &ix : m_indexes)
         ix.reset();
+    ++m_structureVersion;
     notify(Change::Reset, -1);
     setCurrent(Active() ? nodeAt(0) : nullptr, false, true);
 }
@@ -955,20 +1121,25 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     int bestPos = INT_MAX;
     bool several = keys.size() > 1;
     for (const IndexKey &k : keys) {
-        const auto it = ix.buckets.constFind(k);
-        if (it == ix.buckets.constEnd())
+        const Index::Entry *found = ix.find(k);
+        if (!found)
             continue;
-        if (!several && it->size() == 1) {
-            best = it->front(); // the only match: no need to know where it stands
+        if (!several && !found->more) {
+            best = found->first; // the only match: no need to know where it stands
             break;
         }
         several = true;
-        for (Node *n : *it) {
+        auto consider = [&](Node *n) {
             const int pos = positionOf(n);
             if (pos < bestPos) {
                 bestPos = pos;
                 best = n;
             }
+        };
+        consider(found->first);
+        if (found->more) {
+            for (Node *n : *found->more)
+                consider(n);
         }
     }
     if (!best)
@@ -981,9 +1152,9 @@ MemTable::Index &MemTable::indexFor(int col)
 {
     if (!m_indexes[col]) {
         m_indexes[col] = std::make_unique<Index>();
-        auto &buckets = m_indexes[col]->buckets;
+        Index &ix = *m_indexes[col];
         for (Node *n = nodeAt(0); n; n = successor(n))
-            buckets[keyOf(n->values[col])].push_back(n);
+            ix.add(keyOf(n->values[col]), n);
     }
     return *m_indexes[col];
 }
@@ -992,7 +1163,7 @@ void MemTable::indexAdd(Node *n)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (m_indexes[c])
-            m_indexes[c]->buckets[keyOf(n->values[c])].push_back(n);
+            m_indexes[c]->add(keyOf(n->values[c]), n);
     }
 }
 
@@ -1001,13 +1172,7 @@ void MemTable::indexRemove(Node *n)
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (!m_indexes[c])
             continue;
-        auto it = m_indexes[c]->buckets.find(keyOf(n->values[c]));
-        if (it == m_indexes[c]->buckets.end())
-            continue;
-        auto &vec = *it;
-        vec.erase(std::remove(vec.begin(), vec.end(), n), vec.end());
-        if (vec.empty())
-            m_indexes[c]->buckets.erase(it);
+        m_indexes[c]->remove(keyOf(n->values[c]), n);
     }
 }
 
@@ -1020,19 +1185,36 @@ void MemTable::indexUpdate(Node *n, const RowValues &oldValues)
         const IndexKey newKey = keyOf(n->values[c]);
         if (oldKey == newKey)
             continue;
-        auto &buckets = m_indexes[c]->buckets;
-        auto it = buckets.find(oldKey);
-        if (it != buckets.end()) {
-            it->erase(std::remove(it->begin(), it->end(), n), it->end());
-            if (it->empty())
-                buckets.erase(it);
-        }
-        buckets[newKey].push_back(n);
+        m_indexes[c]->remove(oldKey, n);
+        m_indexes[c]->add(newKey, n);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Sort order
+
+// Many rows share a sort text (the race name of a whole field of riders). Keeping one copy of
+// each makes comparing two rows of one race a pointer check instead of a walk through memory.
+void MemTable::internSortText(RowValues &values)
+{
+    // The leading column only: further ones (a rider's name) are mostly unique.
+    if (m_sortCols.empty())
+        return;
+    auto *text = std::get_if<QString>(&values[m_sortCols[0]]);
+    if (!text || text->isEmpty())
+        return;
+    const auto [it, added] = m_sortTexts.insert(*text);
+    if (!added)
+        *text = *it;
+}
+
+size_t MemTable::TextHash::operator()(const QString &text) const noexcept
+{
+    quint64 h = 1469598103934665603ull;
+    for (QChar c : text)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return size_t(h ^ (h >> 29));
+}
 
 int MemTable::compareSort(const RowValues &a, const RowValues &b) const
 {
@@ -1168,6 +1350,7 @@ MemTable::Node *MemTable::predecessor(Node *n)
 // over later rows, and no split and merge of the whole tree.
 void MemTable::attach(Node *n, Node *parent, bool asLeft)
 {
+    ++m_structureVersion;
     n->l = n->r = nullptr;
     n->size = 1;
     n->p = parent;
@@ -1258,6 +1441,7 @@ void MemTable::insertSorted(Node *n)
 
 void MemTable::removeNode(Node *n)
 {
+    ++m_structureVersion;
     const int pos = positionOf(n);
     auto [a, rest] = split(m_root, pos);
     auto [mid, c] = split(rest, 1);

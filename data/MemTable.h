@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -214,6 +215,7 @@ private:
     void insertBefore(Node *n, Node *before); // before == nullptr: at the end
     void insertSorted(Node *n);
     void removeNode(Node *n);
+    void internSortText(RowValues &values);
     int compareSort(const RowValues &a, const RowValues &b) const;
     bool sortKeyChanged(const RowValues &a, const RowValues &b) const;
 
@@ -227,10 +229,23 @@ private:
     QVector<ColumnDef> m_columns;
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
+    struct TextHash
+    {
+        size_t operator()(const QString &text) const noexcept;
+    };
+    std::unordered_set<QString, TextHash> m_sortTexts; // one shared copy of each leading sort text
 
     std::unique_ptr<NodePool> m_pool;
     Node *m_root = nullptr;
-    Node *m_finger = nullptr; // row inserted last into a sorted table
+    Node *m_finger = nullptr;       // row inserted last into a sorted table
+    quint64 m_structureVersion = 0; // changes whenever rows are added, removed or moved
+    struct ReadCache
+    {
+        int row = -1;
+        Node *node = nullptr;
+        quint64 version = 0;
+    };
+    mutable ReadCache m_readCache;
     Node *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;
