@@ -1,5 +1,6 @@
 // The registration and Race Director imports against the bare reading of the same bytes.
 #include "ImportHost.h"
+#include "QuietImportHost.h"
 #include "RaceDirectorImport.h"
 #include "WielrendataImport.h"
 #include "WorkingTables.h"
@@ -47,24 +48,6 @@ void report(const char *name, double ratio, double target)
 {
     std::printf("%s: %.2f (target <= %g)\n", name, ratio, target);
 }
-
-class QuietHost : public ImportHost
-{
-public:
-    int ShowNotification(const QString &, const QString &, int, bool) override { return 1; }
-    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
-    {
-        return {};
-    }
-    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void UpdateRiderListView(bool) override {}
-    void AppendLog(const QString &) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-};
 
 QByteArray csvExport(int lines)
 {
@@ -116,7 +99,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QuietHost host;
+    QuietImportHost host;
 
     const QString csv = dir.filePath("export.csv");
     writeFile(csv, csvExport(100000));

@@ -1,5 +1,6 @@
 // Orbits 4 import of a large participant file against a bare parse of the same file.
 #include "Orbits4Import.h"
+#include "QuietImportHost.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,24 +22,6 @@ double seconds(const std::function<void()> &work)
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(t1 - t0).count();
 }
-
-class QuietHost : public ImportHost
-{
-public:
-    int ShowNotification(const QString &, const QString &, int, bool) override { return 2; }
-    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
-    {
-        return {};
-    }
-    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void UpdateRiderListView(bool) override {}
-    void AppendLog(const QString &) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-};
 
 // Every attribute an Orbits 4 export writes, as it writes them.
 QByteArray participantFile(int competitors, int perGroup)
@@ -101,7 +84,7 @@ int main(int argc, char **argv)
                          }));
         // Only the import is timed, not building or dropping the tables.
         WorkingTables tables;
-        QuietHost host;
+        QuietImportHost host(2);
         TXMLDocument document;
         import = std::min(import, seconds([&] {
             Orbits4Import(tables, host, document).ImportFile(path);

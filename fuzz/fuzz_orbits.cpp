@@ -2,30 +2,13 @@
 // writing through it, and the import into the working tables must never crash, hang or leak.
 #include "DRAVOrbits_participant.h"
 #include "Orbits4Import.h"
+#include "QuietImportHost.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-class NullHost : public ImportHost
-{
-public:
-    int ShowNotification(const QString &, const QString &, int, bool) override { return 2; }
-    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
-    {
-        return {};
-    }
-    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void UpdateRiderListView(bool) override {}
-    void AppendLog(const QString &) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-};
 
 template <class F> void attempt(F read)
 {
@@ -119,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WorkingTables tables;
     tables.TableRider.Open();
     tables.TableTransponder.Open();
-    NullHost host;
+    QuietImportHost host(2);
     Orbits4Import(tables, host, document).ImportDocument();
 
     writeSome(BindGroupsDocument(document));

@@ -1,6 +1,7 @@
 // Any bytes as a Race Director export: the import either fails with its own error before it
 // adds anything, or adds riders whose numbers are unique and links that point at them.
 #include "ImportHost.h"
+#include "QuietImportHost.h"
 #include "RaceDirectorImport.h"
 #include "WorkingTables.h"
 
@@ -9,33 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-class QuietHost : public ImportHost
-{
-public:
-    int ShowNotification(const QString &, const QString &, int, bool) override { return 1; }
-    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
-    {
-        return {};
-    }
-    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void UpdateRiderListView(bool) override {}
-    void AppendLog(const QString &) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     WorkingTables w;
-    QuietHost host;
+    QuietImportHost host;
     try {
         RaceDirectorImport(w, host).ImportBytes(bytes);
     } catch (const JsonImportError &) {

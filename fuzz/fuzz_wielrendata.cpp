@@ -2,6 +2,7 @@
 // without a crash, leave the tables out of insert mode, and never link to a missing rider.
 #include "ImportHost.h"
 #include "ImportText.h"
+#include "QuietImportHost.h"
 #include "WielrendataImport.h"
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
@@ -11,33 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-class QuietHost : public ImportHost
-{
-public:
-    int ShowNotification(const QString &, const QString &, int, bool) override { return 1; }
-    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
-    {
-        return {};
-    }
-    QString ChooseOpenFile(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    void UpdateRiderListView(bool) override {}
-    void AppendLog(const QString &) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     WorkingTables w;
-    QuietHost host;
+    QuietImportHost host;
     const StageResult staged =
         WielrendataStager::StageText(DecodeImportText(bytes), w.TableWielrendata);
     if (staged.staged != w.TableWielrendata.RecordCount() ||
