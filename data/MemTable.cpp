@@ -288,10 +288,10 @@ bool isNumericVariant(const QVariant &v)
 
 } // namespace
 
-// The lookup index of one column: an open-addressing table of slots (entry numbers) over a
-// dense array of entries, each one cache line holding a value and the rows that hold it. A
-// lookup reads one small slot and one entry, so a large table costs about one memory access
-// more than a small one.
+// The lookup index of one column: an open-addressing table whose cells are the entries
+// themselves, each one cache line holding a value and the rows that hold it. A lookup reads
+// one cell (rarely the next few), so a large table costs about one memory access more than a
+// small one.
 struct MemTable::Index
 {
     struct alignas(64) Entry
@@ -301,69 +301,67 @@ struct MemTable::Index
         quint16 length = 0;
         qint64 number = 0;
         char16_t small[IndexKey::Inline] = {};
-        Node *first = nullptr;
+        Node *first = nullptr;                     // nullptr: the cell is empty
         std::unique_ptr<QString> big;              // text longer than `small` holds
         std::unique_ptr<std::vector<Node *>> more; // further rows with this value
 
-        bool matches(const IndexKey &k) const
+        bool matches(const IndexKey &k, quint32 h) const
         {
-            if (kind != k.kind || length != k.length || number != k.number)
+            if (hash != h || kind != k.kind || length != k.length || number != k.number)
                 return false;
             const QChar *mine = big ? big->constData() : reinterpret_cast<const QChar *>(small);
             return std::memcmp(mine, k.chars(), size_t(length) * sizeof(QChar)) == 0;
         }
     };
 
-    std::vector<Entry> entries;
-    std::vector<quint32> m_slots = std::vector<quint32>(16); // entry number + 1; 0: empty
+    std::vector<Entry> cells = std::vector<Entry>(16);
+    size_t used = 0;
 
-    size_t mask() const { return m_slots.size() - 1; }
+    size_t mask() const { return cells.size() - 1; }
     static quint32 hashOf(const IndexKey &key) { return quint32(qHash(key)); }
 
-    // The slot holding `key`, or the empty slot where it would go.
+    // The cell holding `key`, or the empty cell where it would go.
     size_t probe(const IndexKey &key, quint32 hash) const
     {
         size_t i = hash & mask();
-        while (m_slots[i] != 0) {
-            const Entry &e = entries[m_slots[i] - 1];
-            if (e.hash == hash && e.matches(key))
-                return i;
+        while (cells[i].first && !cells[i].matches(key, hash))
             i = (i + 1) & mask();
-        }
         return i;
     }
     const Entry *find(const IndexKey &key) const
     {
-        const size_t i = probe(key, hashOf(key));
-        return m_slots[i] ? &entries[m_slots[i] - 1] : nullptr;
+        const Entry &e = cells[probe(key, hashOf(key))];
+        return e.first ? &e : nullptr;
     }
     void grow()
     {
-        std::vector<quint32> bigger(m_slots.size() * 2);
-        m_slots.swap(bigger);
-        for (size_t e = 0; e < entries.size(); ++e) {
-            size_t i = entries[e].hash & mask();
-            while (m_slots[i] != 0)
+        std::vector<Entry> old(cells.size() * 2);
+        old.swap(cells);
+        for (Entry &e : old) {
+            if (!e.first)
+                continue;
+            size_t i = e.hash & mask();
+            while (cells[i].first)
                 i = (i + 1) & mask();
-            m_slots[i] = quint32(e + 1);
+            cells[i] = std::move(e);
         }
     }
     void add(const IndexKey &key, Node *n)
     {
         const quint32 hash = hashOf(key);
         size_t i = probe(key, hash);
-        if (m_slots[i] != 0) {
-            Entry &e = entries[m_slots[i] - 1];
+        if (cells[i].first) {
+            Entry &e = cells[i];
             if (!e.more)
                 e.more = std::make_unique<std::vector<Node *>>();
             e.more->push_back(n);
             return;
         }
-        if ((entries.size() + 1) * 2 > m_slots.size()) {
+        if ((used + 1) * 2 > cells.size()) {
             grow();
             i = probe(key, hash);
         }
-        Entry e;
+        Entry &e = cells[i];
         e.hash = hash;
         e.kind = quint16(key.kind);
         e.length = quint16(key.length);
@@ -373,16 +371,14 @@ struct MemTable::Index
         else
             e.big = std::make_unique<QString>(key.text);
         e.first = n;
-        entries.push_back(std::move(e));
-        m_slots[i] = quint32(entries.size());
+        ++used;
     }
     void remove(const IndexKey &key, Node *n)
     {
         const size_t i = probe(key, hashOf(key));
-        if (m_slots[i] == 0)
+        Entry &e = cells[i];
+        if (!e.first)
             return;
-        const size_t at = m_slots[i] - 1;
-        Entry &e = entries[at];
         if (e.more) {
             auto &more = *e.more;
             if (e.first == n) {
@@ -395,41 +391,31 @@ struct MemTable::Index
                 e.more.reset();
             return;
         }
-        if (e.first != n)
-            return;
-        eraseSlot(i);
-        // Keep the entries dense: the last one moves into the gap.
-        const size_t last = entries.size() - 1;
-        if (at != last) {
-            size_t j = entries[last].hash & mask();
-            while (m_slots[j] != last + 1)
-                j = (j + 1) & mask();
-            m_slots[j] = quint32(at + 1);
-            entries[at] = std::move(entries[last]);
-        }
-        entries.pop_back();
+        if (e.first == n)
+            eraseCell(i);
     }
-    // Removes a slot and shifts back the slots after it that belong before the gap.
-    void eraseSlot(size_t i)
+    // Empties a cell and shifts back the cells after it that belong before the gap.
+    void eraseCell(size_t i)
     {
         size_t j = i;
         for (;;) {
             j = (j + 1) & mask();
-            if (m_slots[j] == 0)
+            if (!cells[j].first)
                 break;
-            const size_t home = entries[m_slots[j] - 1].hash & mask();
+            const size_t home = cells[j].hash & mask();
             const bool movable = (j > i) ? (home <= i || home > j) : (home <= i && home > j);
             if (movable) {
-                m_slots[i] = m_slots[j];
+                cells[i] = std::move(cells[j]);
                 i = j;
             }
         }
-        m_slots[i] = 0;
+        cells[i] = Entry();
+        --used;
     }
     void clear()
     {
-        entries.clear();
-        m_slots.assign(16, 0);
+        cells = std::vector<Entry>(16);
+        used = 0;
     }
 };
 
