@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstring>
+
 QByteArray ReadImportFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -31,15 +33,6 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString DecodeImportText(const QByteArray &bytes)
@@ -50,11 +43,50 @@ QString DecodeImportText(const QByteArray &bytes)
         return decodeWith(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
     if (startsWith(bytes, "\xFE\xFF", 2))
         return decodeWith(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
-    if (isAscii(bytes))
+    if (IsAsciiText(bytes.constData(), bytes.size()))
         return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
     return Cp1252::decode(bytes);
+}
+
+bool IsAsciiText(const char *bytes, qsizetype size)
+{
+    // Eight bytes at a time: the check runs over whole files before their parse.
+    qsizetype i = 0;
+    quint64 any = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        memcpy(&word, bytes + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+QString RecentTexts::Get(QStringView text)
+{
+    const size_t h = ImportTextHash(text);
+    Slot &slot = m_slots[h % Slots];
+    if (slot.hash != h || slot.text != text) {
+        slot.hash = h;
+        slot.text = text.toString();
+    }
+    return slot.text;
+}
+
+QString RecentTexts::GetUtf8(const char *bytes, size_t size)
+{
+    const size_t h = ImportTextHash(bytes, size);
+    Slot &slot = m_slots[h % Slots];
+    if (slot.hash != h || size_t(slot.bytes.size()) != size ||
+        memcmp(slot.bytes.constData(), bytes, size) != 0) {
+        slot.hash = h;
+        slot.bytes = QByteArray(bytes, qsizetype(size));
+        slot.text = QString::fromUtf8(bytes, qsizetype(size));
+    }
+    return slot.text;
 }

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 
 // A rider file that cannot be read. The message is shown to the operator as it stands.
@@ -21,3 +24,44 @@ QByteArray ReadImportFile(const QString &fileName);
 // characters are read as UTF-8 (exports are UTF-8 more often than not, and reading them as
 // 8-bit text breaks every accented name); anything else is Windows-1252.
 QString DecodeImportText(const QByteArray &bytes);
+
+// True when no byte is above 0x7F.
+bool IsAsciiText(const char *bytes, qsizetype size);
+
+// FNV-1a: far cheaper than the library's keyed string hash for the short keys of an import.
+inline size_t ImportTextHash(QStringView text)
+{
+    quint64 h = 1469598103934665603ull;
+    for (QChar c : text)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return size_t(h ^ (h >> 29));
+}
+
+inline size_t ImportTextHash(const char *bytes, size_t size)
+{
+    quint64 h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return size_t(h ^ (h >> 29));
+}
+
+// One shared copy of texts that come back again and again in an import (a category, a club,
+// a country): a hit hands out the copy made before instead of a new one. It remembers a few
+// recent texts only, so columns of unique values cost little more than a hash.
+class RecentTexts
+{
+public:
+    QString Get(QStringView text);
+    // UTF-8 bytes, decoded on a miss.
+    QString GetUtf8(const char *bytes, size_t size);
+
+private:
+    struct Slot
+    {
+        size_t hash = 0;
+        QByteArray bytes; // the UTF-8 key, for GetUtf8 only
+        QString text;
+    };
+    static constexpr size_t Slots = 64;
+    std::array<Slot, Slots> m_slots;
+};

@@ -6,7 +6,7 @@
 
 namespace {
 
-void collect(const MemTable &table, const QString &column, QSet<qint64> &into)
+void collect(const MemTable &table, const QString &column, std::unordered_set<qint64> &into)
 {
     const int col = table.ColumnIndex(column);
     for (int row = 0, n = table.RecordCount(); row < n; ++row) {
@@ -27,8 +27,24 @@ NewRiderId::NewRiderId(WorkingTables &tables) : m_tables(tables)
 int NewRiderId::Next()
 {
     qint64 id = std::max<qint64>(m_tables.TableRider.RecordCount() + 1, m_floor);
-    while (m_used.contains(id))
+    while (used(id))
         ++id;
     m_floor = id;
+    m_floorStored = false;
     return int(id);
+}
+
+void NewRiderId::Stored(int id)
+{
+    if (id == m_floor)
+        m_floorStored = true;
+    else
+        m_used.insert(id);
+}
+
+bool NewRiderId::used(qint64 id) const
+{
+    if (id == m_floor && m_floorStored)
+        return true;
+    return !m_used.empty() && m_used.count(id) != 0;
 }

@@ -5,7 +5,9 @@
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
 
-#include <QHash>
+#include "ImportText.h"
+
+#include <vector>
 
 const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
 
@@ -19,6 +21,73 @@ QString textOf(const Value &v)
         return *s;
     return QString();
 }
+
+// Rider numbers by licence number: open addressing over one array, as every staged row looks
+// up its licence once and a new rider adds it.
+class LicenseMap
+{
+public:
+    explicit LicenseMap(int expected)
+    {
+        size_t n = 16;
+        while (n < size_t(expected) * 2)
+            n *= 2;
+        m_slots.resize(n);
+    }
+    // The rider of the licence, or nullptr.
+    const int *Find(const QString &license) const
+    {
+        const size_t h = ImportTextHash(license);
+        for (size_t i = h & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot &s = m_slots[i];
+            if (!s.used)
+                return nullptr;
+            if (s.hash == h && s.license == license)
+                return &s.rider;
+        }
+    }
+    // Keeps the first rider of a licence.
+    void Add(const QString &license, int rider)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        const size_t h = ImportTextHash(license);
+        if (place(h, license, rider))
+            ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        size_t hash = 0;
+        QString license;
+        int rider = 0;
+        bool used = false;
+    };
+    bool place(size_t h, const QString &license, int rider)
+    {
+        for (size_t i = h & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            Slot &s = m_slots[i];
+            if (!s.used) {
+                s = {h, license, rider, true};
+                return true;
+            }
+            if (s.hash == h && s.license == license)
+                return false;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot &s : old) {
+            if (s.used)
+                place(s.hash, s.license, s.rider);
+        }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
 
 } // namespace
 
@@ -94,14 +163,13 @@ int WielrendataImport::ImportStaged()
 
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
-    QHash<QString, int> byLicense;
-    byLicense.reserve(riders.RecordCount() + staging.RecordCount());
+    LicenseMap byLicense(riders.RecordCount() + staging.RecordCount());
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const QString license = textOf(riders.ValueAt(row, rLicense));
-        if (!license.isEmpty() && !byLicense.contains(license)) {
+        if (!license.isEmpty() && !byLicense.Find(license)) {
             const Value id = riders.ValueAt(row, rId);
             const qint64 *number = std::get_if<qint64>(&id);
-            byLicense.insert(license, number ? int(*number) : 0);
+            byLicense.Add(license, number ? int(*number) : 0);
         }
     }
 
@@ -113,10 +181,10 @@ int WielrendataImport::ImportStaged()
             const QString license = textOf(staging.ValueAt(row, colLicense));
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            auto found = license.isEmpty() ? byLicense.cend() : byLicense.constFind(license);
+            const int *found = license.isEmpty() ? nullptr : byLicense.Find(license);
             int riderId = 0;
-            if (found != byLicense.cend()) {
-                riderId = found.value();
+            if (found) {
+                riderId = *found;
             } else {
                 riderId = ids.Next();
                 try {
@@ -138,7 +206,7 @@ int WielrendataImport::ImportStaged()
                 ++added;
                 ids.Stored(riderId);
                 if (!license.isEmpty())
-                    byLicense.insert(license, riderId);
+                    byLicense.Add(license, riderId);
             }
             const QString t1 = textOf(staging.ValueAt(row, colT1));
             const QString t2 = textOf(staging.ValueAt(row, colT2));

@@ -19,6 +19,27 @@ const std::array<const char *, kFields> kColumnOfField = {
 // How often the progress window gets a chance to repaint and take a click.
 constexpr int kLinesPerStep = 256;
 
+bool isWholeNumberColumn(ColumnType type)
+{
+    return type == ColumnType::Int16 || type == ColumnType::Int32 || type == ColumnType::UInt16;
+}
+
+// A start number as exports write it, digits only and short enough for any whole-number
+// column; anything else goes through the table's own conversion and its errors.
+bool plainDigits(QStringView text, qint64 *out)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    qint64 v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *out = v;
+    return true;
+}
+
 } // namespace
 
 std::vector<QStringView> WielrendataStager::SplitLines(QStringView text)
@@ -102,14 +123,38 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     staging.Clear();
 
     std::array<int, kFields> columns;
-    for (int f = 0; f < kFields; ++f)
+    std::array<bool, kFields> whole;
+    for (int f = 0; f < kFields; ++f) {
         columns[size_t(f)] = staging.ColumnIndex(QLatin1String(kColumnOfField[size_t(f)]));
+        whole[size_t(f)] = isWholeNumberColumn(staging.Columns()[columns[size_t(f)]].type);
+    }
 
     QStringView body(text);
     // End-of-file marks some old tools write.
     while (!body.isEmpty() && (body.back() == QChar(0x1A) || body.back() == QChar(0x1B)))
         body.chop(1);
     const std::vector<QStringView> lines = SplitLines(body);
+
+    // Fields are cut straight from the line into the row being added; no list of fields per
+    // line, and repeated texts of a column share one copy.
+    std::array<RecentTexts, kFields> recent;
+    QString unquoted;
+    auto store = [&](size_t f, QStringView field, bool hasQuote) {
+        if (hasQuote) {
+            unquoted = UnquoteField(field);
+            field = unquoted;
+        }
+        if (field.isEmpty())
+            return;
+        const MemTable::Field column = staging.FieldAt(columns[f]);
+        qint64 number = 0;
+        if (whole[f] && plainDigits(field, &number))
+            column.SetAsInteger(number);
+        else if (whole[f])
+            column.SetAsString(field.toString()); // the table words the error
+        else
+            column.SetAsString(recent[f].Get(field));
+    };
 
     StageResult result;
     if (progress)
@@ -119,12 +164,30 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             result.cancelled = true;
             break;
         }
-        const std::vector<QString> fields = SplitFields(lines[l], kFields);
+        const QStringView line = lines[l];
         try {
             staging.Append();
-            for (size_t f = 0; f < fields.size(); ++f) {
-                if (!fields[f].isEmpty())
-                    staging.FieldAt(columns[f]).SetAsString(fields[f]);
+            // The cut of SplitFields, field by field.
+            const qsizetype n = line.size();
+            const QChar *p = line.data();
+            qsizetype start = 0;
+            bool quoted = false;
+            bool hasQuote = false;
+            size_t f = 0;
+            for (qsizetype i = 0; i <= n && f < size_t(kFields); ++i) {
+                if (i == n) {
+                    store(f, line.mid(start), hasQuote);
+                    break;
+                }
+                const char16_t c = p[i].unicode();
+                if (c == u'"') {
+                    quoted = !quoted;
+                    hasQuote = true;
+                } else if (c == u',' && !quoted) {
+                    store(f++, line.mid(start, i - start), hasQuote);
+                    start = i + 1;
+                    hasQuote = false;
+                }
             }
             staging.Post();
         } catch (const std::exception &e) {
