@@ -88,7 +88,13 @@ QString TXMLNodeBase::attrText(const char *name) const
 qint32 TXMLNodeBase::attrInt(const char *name) const
 {
     const pugi::xml_attribute a = m_node ? m_node.attribute(name) : pugi::xml_attribute();
-    const char *value = a ? a.value() : "";
+    return AttributeToInt32(name, a ? a.value() : nullptr);
+}
+
+qint32 AttributeToInt32(const char *name, const char *value)
+{
+    if (!value)
+        value = "";
     if (*value == 0) {
         if (NullStrictConvert())
             throw XMLError(nullValueError(name));

@@ -539,6 +539,11 @@ protected:
     Factory RegisteredChildClass(const char *tag) const override;
 };
 
+// An attribute value (nullptr when the attribute is missing) as the typed readers convert it to
+// a number: an XMLError naming the attribute when it is not a whole number within 32 bits, or
+// when it is empty while conversion is strict.
+qint32 AttributeToInt32(const char *name, const char *value);
+
 // The entry point: the document element `groups` of an active document (activated here when
 // it is not), typed. A document without an element gets an empty `groups`; any other document
 // element is an XMLError naming its line and column.

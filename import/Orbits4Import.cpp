@@ -4,7 +4,9 @@
 #include "SplitDelimited.h"
 
 #include <QFileInfo>
-#include <QSet>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,195 @@ public:
 
 private:
     TXMLDocument &m_document;
+};
+
+// The attributes the import reads, as the first attribute of each name holds them; nullptr
+// for a missing one. One pass over the attributes instead of a search per name.
+struct CompetitorAttributes
+{
+    const char *registration = nullptr;
+    const char *firstname = nullptr;
+    const char *lastname = nullptr;
+    const char *no = nullptr;
+    const char *transponders = nullptr;
+
+    explicit CompetitorAttributes(pugi::xml_node competitor)
+    {
+        int missing = 5;
+        for (pugi::xml_attribute a = competitor.first_attribute(); a && missing > 0;
+             a = a.next_attribute()) {
+            const char *name = a.name();
+            const char **slot = nullptr;
+            switch (name[0]) {
+            case 'r':
+                slot = std::strcmp(name, "registration") == 0 ? &registration : nullptr;
+                break;
+            case 'f':
+                slot = std::strcmp(name, "firstname") == 0 ? &firstname : nullptr;
+                break;
+            case 'l':
+                slot = std::strcmp(name, "lastname") == 0 ? &lastname : nullptr;
+                break;
+            case 'n':
+                slot = std::strcmp(name, "no") == 0 ? &no : nullptr;
+                break;
+            case 't':
+                slot = std::strcmp(name, "transponders") == 0 ? &transponders : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (slot && !*slot) {
+                *slot = a.value();
+                --missing;
+            }
+        }
+    }
+};
+
+// An attribute's text as the binding reads it: a missing attribute is a null text.
+QString textOf(const char *value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+QString attributeText(pugi::xml_attribute a)
+{
+    return a ? QString::fromUtf8(a.value()) : QString();
+}
+
+bool isAscii(const char *s, size_t *length)
+{
+    const char *p = s;
+    while (*p) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+        ++p;
+    }
+    *length = size_t(p - s);
+    return true;
+}
+
+// Orbits4Import::RiderName of the two attributes; plain ASCII names are built in one go.
+QString riderNameOf(const char *firstName, const char *lastName)
+{
+    const char *first = firstName ? firstName : "";
+    const char *last = lastName ? lastName : "";
+    size_t firstLength = 0, lastLength = 0;
+    if (!isAscii(first, &firstLength) || !isAscii(last, &lastLength))
+        return Orbits4Import::RiderName(textOf(firstName), textOf(lastName));
+    QString name(qsizetype(firstLength + 1 + lastLength), Qt::Uninitialized);
+    QChar *out = name.data();
+    for (size_t k = 0; k < firstLength; ++k)
+        *out++ = QLatin1Char(first[k]);
+    *out++ = QLatin1Char(' ');
+    for (size_t k = 0; k < lastLength; ++k) {
+        const char c = last[k];
+        *out++ = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return name;
+}
+
+// The start number into the number column, as SetAsString would convert it; plain digits are
+// converted here without the detour through a text.
+void setBib(const MemTable::Field &bib, const char *no)
+{
+    if (no) {
+        qint32 v = 0;
+        int digits = 0;
+        for (const char *p = no; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits)
+            v = v * 10 + (*p - '0');
+        if (digits > 0 && no[digits] == 0) {
+            bib.SetAsInteger(v);
+            return;
+        }
+    }
+    bib.SetAsString(textOf(no));
+}
+
+// SplitDelimited at ',' for the common case of non-empty codes without quotes, each code handed
+// to add as it is found; false (and nothing handed on) for any other text, which then takes
+// the general route.
+template <class Add> bool splitPlainCodes(const char *text, Add &&add)
+{
+    if (!text || !*text)
+        return false;
+    for (const char *p = text;; ++p) {
+        const char c = *p;
+        if (c == '"')
+            return false;
+        if (c == ',' && (p == text || p[1] == ',' || p[1] == 0))
+            return false;
+        if (c == 0)
+            break;
+    }
+    const char *start = text;
+    for (const char *p = text;; ++p) {
+        if (*p == ',' || *p == 0) {
+            add(QString::fromUtf8(start, p - start));
+            if (*p == 0)
+                return true;
+            start = p + 1;
+        }
+    }
+}
+
+// Registration numbers (all above zero) in an open-addressing table.
+class RegistrationSet
+{
+public:
+    RegistrationSet() : m_slots(64, 0) {}
+
+    bool contains(qint32 id) const
+    {
+        if (id <= 0)
+            return false;
+        for (size_t k = slotOf(id);; k = (k + 1) & (m_slots.size() - 1)) {
+            if (m_slots[k] == id)
+                return true;
+            if (m_slots[k] == 0)
+                return false;
+        }
+    }
+    // Ids of zero or below are never looked up, so they need no place.
+    void insert(qint32 id)
+    {
+        if (id <= 0)
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        for (size_t k = slotOf(id);; k = (k + 1) & (m_slots.size() - 1)) {
+            if (m_slots[k] == id)
+                return;
+            if (m_slots[k] == 0) {
+                m_slots[k] = id;
+                ++m_count;
+                return;
+            }
+        }
+    }
+
+private:
+    size_t slotOf(qint32 id) const
+    {
+        // Fibonacci hashing: the top bits of the product pick the slot.
+        return size_t((quint64(quint32(id)) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    void grow()
+    {
+        std::vector<qint32> old(m_slots.size() * 2, 0);
+        old.swap(m_slots);
+        --m_shift;
+        m_count = 0;
+        for (qint32 id : old) {
+            if (id > 0)
+                insert(id);
+        }
+    }
+
+    std::vector<qint32> m_slots;
+    int m_shift = 64 - 6; // 64 slots
+    size_t m_count = 0;
 };
 
 } // namespace
@@ -100,7 +291,7 @@ void Orbits4Import::ImportDocument()
     const MemTable::Field linkCode = links.FieldByName(QStringLiteral("transpondercode"));
     // Riders already present by id, kept up to date as riders are posted: the same answer as
     // a lookup in the table, without the table's general-purpose index.
-    QSet<qint32> knownIds;
+    RegistrationSet knownIds;
     riders.CheckBrowseMode();
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const Value id = riders.ValueAt(row, riderId.Index());
@@ -108,31 +299,35 @@ void Orbits4Import::ImportDocument()
             knownIds.insert(qint32(*v));
     }
 
+    // The typed binding checks the document; the loops below read the same elements and
+    // attributes from the tree directly, which spares a typed object per element read.
     const std::shared_ptr<IXMLGroupsType> groups = BindGroupsDocument(m_document);
+    const auto *groupsBase = dynamic_cast<const TXMLNodeBase *>(groups.get());
+    const pugi::xml_node root = groupsBase ? groupsBase->DOMNode() : pugi::xml_node();
     DelimitedList codes;
-    const int groupCount = groups->Count();
-    for (int i = 0; i < groupCount; ++i) {
-        const std::shared_ptr<IXMLGroupType> group = groups->Group(i);
-        const std::shared_ptr<IXMLCompetitorsType> competitors =
-            group->Runs()->Run()->Competitors();
-        const int count = competitors->Count();
-        if (count == 0)
+    int i = 0;
+    for (pugi::xml_node group = root.child("group"); group;
+         group = group.next_sibling("group"), ++i) {
+        // Only the first run, and only its own competitors, as the binding gives them.
+        const pugi::xml_node first =
+            group.child("runs").child("run").child("competitors").child("competitor");
+        if (!first)
             continue;
-        const QString raceName = RaceName(group->Name());
-        for (int j = 0; j < count; ++j) {
-            std::shared_ptr<IXMLCompetitorType> competitor;
+        const QString raceName = RaceName(attributeText(group.attribute("name")));
+        int j = 0;
+        for (pugi::xml_node competitor = first; competitor;
+             competitor = competitor.next_sibling("competitor"), ++j) {
+            const CompetitorAttributes a(competitor);
             try {
-                competitor = competitors->Competitor(j);
-                const qint32 registration = competitor->Registration();
+                const qint32 registration = AttributeToInt32("registration", a.registration);
                 if (registration <= 0)
                     continue;
                 if (!knownIds.contains(registration)) {
                     riders.Insert();
                     try {
                         riderId.SetAsInteger(registration);
-                        riderBib.SetAsString(competitor->No());
-                        riderName.SetAsString(
-                            RiderName(competitor->Firstname(), competitor->Lastname()));
+                        setBib(riderBib, a.no);
+                        riderName.SetAsString(riderNameOf(a.firstname, a.lastname));
                         riderRace.SetAsString(raceName);
                         riders.Post();
                         knownIds.insert(registration);
@@ -140,8 +335,7 @@ void Orbits4Import::ImportDocument()
                         riders.Cancel(); // a rider that does not fit is left out, its links not
                     }
                 }
-                SplitDelimited(QLatin1Char(','), competitor->Transponders(), codes);
-                for (const QString &code : codes.Items()) {
+                const auto addLink = [&](const QString &code) {
                     links.Insert();
                     try {
                         linkRider.SetAsInteger(registration);
@@ -150,14 +344,18 @@ void Orbits4Import::ImportDocument()
                     } catch (const std::exception &) {
                         links.Cancel();
                     }
+                };
+                if (!splitPlainCodes(a.transponders, addLink)) {
+                    SplitDelimited(QLatin1Char(','), textOf(a.transponders), codes);
+                    for (const QString &code : codes.Items())
+                        addLink(code);
                 }
             } catch (const std::exception &e) {
                 riders.Cancel();
                 links.Cancel();
-                const QString lastName = competitor ? competitor->Lastname() : QString();
-                m_host.AppendLog(lastName + QLatin1Char(':') + QString::fromUtf8(e.what()) +
-                                 QStringLiteral(" - ij:") + QString::number(i) +
-                                 QString::number(j));
+                m_host.AppendLog(textOf(a.lastname) + QLatin1Char(':') +
+                                 QString::fromUtf8(e.what()) + QStringLiteral(" - ij:") +
+                                 QString::number(i) + QString::number(j));
             }
         }
     }
