@@ -245,23 +245,72 @@ void TXMLDocument::SetActive(bool active)
     }
     if (Active())
         return;
+    QByteArray bytes = readFile();
+    QByteArray utf8 = XmlText::toUtf8(bytes);
+    if (utf8.constData() != bytes.constData()) { // converted from another encoding
+        parseCopy(utf8);
+        return;
+    }
+    // A file that is UTF-8 already is parsed where it was read, without a copy. The parser
+    // writes into that text, so a file it rejects is read and parsed once more, from a copy,
+    // to word the fault at its exact line and column.
+    bytes = QByteArray();
+    if (!parseInPlace(std::move(utf8)))
+        parseCopy(XmlText::toUtf8(readFile()));
+}
+
+QByteArray TXMLDocument::readFile() const
+{
     QFile file(m_fileName);
     if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         throw XMLError(QStringLiteral("Cannot open file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw XMLError(QStringLiteral("Cannot read file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
     }
-    LoadFromXML(bytes);
+    return bytes;
+}
+
+bool TXMLDocument::parseInPlace(QByteArray utf8)
+{
+    m_dom.reset();
+    // Positions are counted in an untouched copy of the start of the text, which holds the
+    // document element's start tag in any ordinary file.
+    constexpr qsizetype kHead = 64 * 1024;
+    const QByteArray head(utf8.constData(), qMin(utf8.size(), kHead));
+    auto dom = std::make_shared<XmlDom>();
+    dom->text = std::move(utf8);
+    if (dom->text.isEmpty())
+        return false;
+    const pugi::xml_parse_result result = dom->doc.load_buffer_inplace(
+        dom->text.data(), size_t(dom->text.size()), pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        return false;
+    const pugi::xml_node root = dom->documentElement();
+    for (pugi::xml_node n = root.next_sibling(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element)
+            return false;
+    }
+    const qsizetype rootAt = qsizetype(root.offset_debug()) - 1;
+    if (rootAt >= head.size())
+        return false;
+    XmlText::lineColumn(head, rootAt, &m_rootLine, &m_rootColumn);
+    m_dom = std::move(dom);
+    return true;
 }
 
 void TXMLDocument::LoadFromXML(const QByteArray &bytes)
 {
     m_dom.reset();
-    const QByteArray utf8 = XmlText::toUtf8(bytes);
+    parseCopy(XmlText::toUtf8(bytes));
+}
+
+void TXMLDocument::parseCopy(const QByteArray &utf8)
+{
+    m_dom.reset();
     auto dom = std::make_shared<XmlDom>();
     const pugi::xml_parse_result result = dom->doc.load_buffer(
         utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8);

@@ -26,6 +26,9 @@ void SetNullStrictConvert(bool strict);
 // before the document was closed stays valid memory.
 struct XmlDom
 {
+    // The text the tree was parsed from in place (names and values point into it); empty when
+    // the parser kept a copy of its own.
+    QByteArray text;
     pugi::xml_document doc;
     // Removed elements are moved under this hidden element instead of being freed, so a typed
     // node that still refers to one never touches freed memory.
@@ -61,6 +64,10 @@ public:
     int DocumentElementColumn() const { return m_rootColumn; }
 
 private:
+    QByteArray readFile() const;
+    bool parseInPlace(QByteArray utf8);
+    void parseCopy(const QByteArray &utf8);
+
     QString m_fileName;
     std::shared_ptr<XmlDom> m_dom;
     int m_rootLine = 0;
