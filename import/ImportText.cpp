@@ -67,11 +67,25 @@ bool IsAsciiText(const char *bytes, qsizetype size)
     return (any & 0x8080808080808080ull) == 0;
 }
 
+bool RecentTexts::worthLooking()
+{
+    if (m_off)
+        return false;
+    // Judged once, on a sample large enough to have seen the repeats of a sorted export.
+    if (++m_lookups == 1024 && m_hits < m_lookups / 4)
+        m_off = true;
+    return !m_off;
+}
+
 QString RecentTexts::Get(QStringView text)
 {
+    if (!worthLooking())
+        return text.toString();
     const size_t h = ImportTextHash(text);
     Slot &slot = m_slots[h % Slots];
-    if (slot.hash != h || slot.text != text) {
+    if (slot.hash == h && slot.text == text) {
+        ++m_hits;
+    } else {
         slot.hash = h;
         slot.text = text.toString();
     }
@@ -80,10 +94,14 @@ QString RecentTexts::Get(QStringView text)
 
 QString RecentTexts::GetUtf8(const char *bytes, size_t size)
 {
+    if (!worthLooking())
+        return QString::fromUtf8(bytes, qsizetype(size));
     const size_t h = ImportTextHash(bytes, size);
     Slot &slot = m_slots[h % Slots];
-    if (slot.hash != h || size_t(slot.bytes.size()) != size ||
-        memcmp(slot.bytes.constData(), bytes, size) != 0) {
+    if (slot.hash == h && size_t(slot.bytes.size()) == size &&
+        memcmp(slot.bytes.constData(), bytes, size) == 0) {
+        ++m_hits;
+    } else {
         slot.hash = h;
         slot.bytes = QByteArray(bytes, qsizetype(size));
         slot.text = QString::fromUtf8(bytes, qsizetype(size));

@@ -47,7 +47,8 @@ inline size_t ImportTextHash(const char *bytes, size_t size)
 
 // One shared copy of texts that come back again and again in an import (a category, a club,
 // a country): a hit hands out the copy made before instead of a new one. It remembers a few
-// recent texts only, so columns of unique values cost little more than a hash.
+// recent texts only, and stops looking once most texts turn out to be new (names, codes), so
+// a column of unique values costs no more than plain copies.
 class RecentTexts
 {
 public:
@@ -62,6 +63,11 @@ private:
         QByteArray bytes; // the UTF-8 key, for GetUtf8 only
         QString text;
     };
+    bool worthLooking();
+
     static constexpr size_t Slots = 64;
     std::array<Slot, Slots> m_slots;
+    int m_lookups = 0;
+    int m_hits = 0;
+    bool m_off = false;
 };

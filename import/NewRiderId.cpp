@@ -24,9 +24,10 @@ NewRiderId::NewRiderId(WorkingTables &tables) : m_tables(tables)
     collect(m_tables.TableTransponder, QStringLiteral("riderid"), m_used);
 }
 
-int NewRiderId::Next()
+int NewRiderId::Next(int storedLater)
 {
-    qint64 id = std::max<qint64>(m_tables.TableRider.RecordCount() + 1, m_floor);
+    qint64 id =
+        std::max<qint64>(qint64(m_tables.TableRider.RecordCount()) + storedLater + 1, m_floor);
     while (used(id))
         ++id;
     m_floor = id;

@@ -19,8 +19,9 @@ public:
     // Both tables must be open.
     explicit NewRiderId(WorkingTables &tables);
 
-    // The number for the next new rider.
-    int Next();
+    // The number for the next new rider. An import that stores its riders later passes how many
+    // it has numbered and not yet stored, as they count towards the number of riders.
+    int Next(int storedLater = 0);
     // A rider with this number was stored.
     void Stored(int id);
 

@@ -5,6 +5,13 @@
 #include "NewRiderId.h"
 #include "WorkingTables.h"
 
+#include "Cp1252.h"
+
+#include <optional>
+
+#include <algorithm>
+#include <vector>
+
 const QString RaceDirectorImport::Filter =
     QStringLiteral("json-bestanden|*.json|Alle bestanden|*.*");
 
@@ -22,21 +29,60 @@ const rapidjson::Value &findMember(const rapidjson::Value &value, const char *na
     throw JsonImportError(QStringLiteral("Value '%1' not found").arg(QString::fromUtf8(name)));
 }
 
-bool isAscii(const QByteArray &bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // The export as UTF-8 for the parser; plain ASCII needs no decoding.
 QByteArray utf8Text(const QByteArray &bytes)
 {
-    if (isAscii(bytes))
+    if (IsAsciiText(bytes.constData(), bytes.size()))
         return bytes;
     return DecodeImportText(bytes).toUtf8();
+}
+
+// JsonGetText, with strings that come back often (race names) shared through a cache.
+QString textMember(const rapidjson::Value &value, const char *name, RecentTexts *recent)
+{
+    if (recent && value.IsObject()) {
+        const auto it = value.FindMember(name);
+        if (it != value.MemberEnd() && it->value.IsString())
+            return recent->GetUtf8(it->value.GetString(), it->value.GetStringLength());
+    }
+    return JsonGetText(value, name);
+}
+
+// A bib as exports write it: digits only, few enough for any whole number. Empty means none.
+// Anything else is left to the table's conversion.
+bool plainBib(const QString &text, std::optional<qint64> *bib)
+{
+    if (text.isEmpty()) {
+        bib->reset();
+        return true;
+    }
+    if (text.size() > 9)
+        return false;
+    qint64 v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    *bib = v;
+    return true;
+}
+
+// A text as a text column of the given size keeps it.
+QString asStored(const QString &text, int size)
+{
+    QString out = Cp1252::restrict(text);
+    if (size > 0 && out.size() > size)
+        out.truncate(size);
+    return out;
+}
+
+// Sort order of stored texts: by code unit, a shared copy being equal at once.
+int compareTexts(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0;
+    return QStringView(a).compare(QStringView(b), Qt::CaseSensitive);
 }
 
 } // namespace
@@ -131,13 +177,18 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
 
     const rapidjson::Document doc = ParseJsonText(utf8Text(bytes));
     const rapidjson::Value &list = JsonGetArray(doc, "riders");
+    const int added = ImportSorted(list);
+    return added >= 0 ? added : ImportInOrder(list);
+}
 
+int RaceDirectorImport::ImportInOrder(const rapidjson::Value &list)
+{
+    MemTable &riders = m_tables.TableRider;
+    MemTable &links = m_tables.TableTransponder;
     const int rId = riders.ColumnIndex(QStringLiteral("id"));
     const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
     const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
     const int rRace = riders.ColumnIndex(QStringLiteral("RaceName"));
-    const int lCode = links.ColumnIndex(QStringLiteral("transpondercode"));
-    const int lRider = links.ColumnIndex(QStringLiteral("riderid"));
 
     NewRiderId ids(m_tables);
     int added = 0;
@@ -157,21 +208,122 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
         }
         ++added;
         ids.Stored(riderId);
-        try {
-            for (const rapidjson::Value &transponder :
-                 JsonGetArray(element, "transponder").GetArray()) {
-                try {
-                    links.Insert();
-                    links.FieldAt(lRider).SetAsInteger(riderId);
-                    links.FieldAt(lCode).SetAsString(JsonGetText(transponder, "code"));
-                    links.Post();
-                } catch (const std::exception &) {
-                    links.Cancel();
-                }
+        AddLinks(element, riderId);
+    }
+    (void)links;
+    return added;
+}
+
+void RaceDirectorImport::AddLinks(const rapidjson::Value &element, int riderId)
+{
+    MemTable &links = m_tables.TableTransponder;
+    const int lCode = links.ColumnIndex(QStringLiteral("transpondercode"));
+    const int lRider = links.ColumnIndex(QStringLiteral("riderid"));
+    try {
+        for (const rapidjson::Value &transponder :
+             JsonGetArray(element, "transponder").GetArray()) {
+            try {
+                links.Insert();
+                links.FieldAt(lRider).SetAsInteger(riderId);
+                links.FieldAt(lCode).SetAsString(JsonGetText(transponder, "code"));
+                links.Post();
+            } catch (const std::exception &) {
+                links.Cancel();
             }
-        } catch (const std::exception &) {
-            // No usable "transponder": the rider stays without links.
         }
+    } catch (const std::exception &) {
+        // No usable "transponder": the rider stays without links.
+    }
+}
+
+// The same riders and links as ImportInOrder, with the riders stored in the rider list's
+// order: a sorted table places a row added after the one before it in one step, where a row
+// out of order costs a search from the top. Riders keep the numbers of their places in the
+// file and rows of one key keep their file order, so the tables end up exactly the same.
+// Returns -1, having stored nothing, when a bib needs the table's own conversion (which may
+// refuse it); ImportInOrder then does the work.
+int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
+{
+    MemTable &riders = m_tables.TableRider;
+    const QVector<ColumnDef> &columns = riders.Columns();
+    const int rId = riders.ColumnIndex(QStringLiteral("id"));
+    const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
+    const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
+    const int rRace = riders.ColumnIndex(QStringLiteral("RaceName"));
+    // The order this relies on; any other table keeps the plain way.
+    const QStringList order = riders.SortColumns();
+    if (order.size() != 3 || riders.FindColumn(order[0]) != rRace ||
+        riders.FindColumn(order[1]) != rBib || riders.FindColumn(order[2]) != rName ||
+        columns[rRace].type != ColumnType::Text || columns[rName].type != ColumnType::Text ||
+        columns[rBib].type != ColumnType::Int32)
+        return -1;
+
+    struct Rider
+    {
+        const rapidjson::Value *element;
+        int id;
+        std::optional<qint64> bib;
+        QString name;
+        QString race;
+    };
+    std::vector<Rider> list_;
+    list_.reserve(list.Size());
+    RecentTexts races;
+    for (const rapidjson::Value &element : list.GetArray()) {
+        Rider r{&element, 0, {}, {}, {}};
+        try {
+            if (!plainBib(JsonGetText(element, "bib"), &r.bib))
+                return -1;
+            r.name = asStored(JsonGetText(element, "name"), columns[rName].size);
+            r.race = asStored(textMember(element, "race", &races), columns[rRace].size);
+        } catch (const std::exception &) {
+            continue; // no rider, and no number used
+        }
+        list_.push_back(std::move(r));
+    }
+
+    NewRiderId ids(m_tables);
+    for (size_t i = 0; i < list_.size(); ++i) {
+        list_[i].id = ids.Next(int(i));
+        ids.Stored(list_[i].id);
+    }
+
+    // The last rider is stored last, so the table ends on it as it would in file order.
+    std::vector<const Rider *> sorted;
+    sorted.reserve(list_.size());
+    for (size_t i = 0; i + 1 < list_.size(); ++i)
+        sorted.push_back(&list_[i]);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Rider *a, const Rider *b) {
+        if (const int c = compareTexts(a->race, b->race))
+            return c < 0;
+        if (a->bib != b->bib)
+            return !a->bib || (b->bib && *a->bib < *b->bib); // no bib sorts first
+        return compareTexts(a->name, b->name) < 0;
+    });
+    if (!list_.empty())
+        sorted.push_back(&list_.back());
+
+    std::vector<char> stored(list_.size(), 0);
+    for (const Rider *r : sorted) {
+        try {
+            riders.Insert();
+            riders.FieldAt(rId).SetAsInteger(r->id);
+            if (r->bib)
+                riders.FieldAt(rBib).SetAsInteger(*r->bib);
+            riders.FieldAt(rName).SetAsString(r->name);
+            riders.FieldAt(rRace).SetAsString(r->race);
+            riders.Post();
+            stored[size_t(r - list_.data())] = 1;
+        } catch (const std::exception &) {
+            riders.Cancel();
+        }
+    }
+    int added = 0;
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (!stored[i])
+            continue; // its number may be given again: no links to it
+        ++added;
+        AddLinks(*list_[i].element, list_[i].id);
     }
     return added;
 }

@@ -50,6 +50,10 @@ public:
     static const QString Filter;
 
 private:
+    int ImportSorted(const rapidjson::Value &list);
+    int ImportInOrder(const rapidjson::Value &list);
+    void AddLinks(const rapidjson::Value &element, int riderId);
+
     WorkingTables &m_tables;
     ImportHost &m_host;
 };

@@ -22,8 +22,9 @@ QString textOf(const Value &v)
     return QString();
 }
 
-// Rider numbers by licence number: open addressing over one array, as every staged row looks
-// up its licence once and a new rider adds it.
+// Rider numbers by licence number: open addressing over a compact array of hashes and entry
+// numbers (every staged row looks up its licence once, at a random place, so the array is
+// kept small enough to stay in the cache); the licences themselves are kept apart.
 class LicenseMap
 {
 public:
@@ -32,61 +33,68 @@ public:
         size_t n = 16;
         while (n < size_t(expected) * 2)
             n *= 2;
-        m_slots.resize(n);
+        m_slots.assign(n, 0);
+        m_entries.reserve(size_t(expected));
     }
     // The rider of the licence, or nullptr.
     const int *Find(const QString &license) const
     {
         const size_t h = ImportTextHash(license);
-        for (size_t i = h & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
-            const Slot &s = m_slots[i];
-            if (!s.used)
-                return nullptr;
-            if (s.hash == h && s.license == license)
-                return &s.rider;
-        }
+        const size_t i = probe(h, license);
+        return m_slots[i] ? &m_entries[entryOf(m_slots[i])].rider : nullptr;
     }
     // Keeps the first rider of a licence.
     void Add(const QString &license, int rider)
     {
-        if ((m_count + 1) * 2 > m_slots.size())
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
             grow();
         const size_t h = ImportTextHash(license);
-        if (place(h, license, rider))
-            ++m_count;
+        const size_t i = probe(h, license);
+        if (m_slots[i])
+            return;
+        m_entries.push_back({license, rider});
+        m_slots[i] = slotOf(h, m_entries.size() - 1);
     }
 
 private:
-    struct Slot
+    struct Entry
     {
-        size_t hash = 0;
         QString license;
-        int rider = 0;
-        bool used = false;
+        int rider;
     };
-    bool place(size_t h, const QString &license, int rider)
+    // A slot holds the upper half of the hash and the entry number plus 1; 0 is free.
+    static quint64 slotOf(size_t h, size_t entry)
     {
-        for (size_t i = h & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
-            Slot &s = m_slots[i];
-            if (!s.used) {
-                s = {h, license, rider, true};
-                return true;
-            }
-            if (s.hash == h && s.license == license)
-                return false;
+        return (quint64(h) & 0xFFFFFFFF00000000ull) | quint64(entry + 1);
+    }
+    static size_t entryOf(quint64 slot) { return size_t(slot & 0xFFFFFFFFu) - 1; }
+    // The slot of the licence, or the free slot where it would go.
+    size_t probe(size_t h, const QString &license) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        const quint64 high = quint64(h) & 0xFFFFFFFF00000000ull;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const quint64 s = m_slots[i];
+            if (!s ||
+                ((s & 0xFFFFFFFF00000000ull) == high && m_entries[entryOf(s)].license == license))
+                return i;
         }
     }
     void grow()
     {
-        std::vector<Slot> old(m_slots.size() * 2);
+        std::vector<quint64> old(m_slots.size() * 2, 0);
         old.swap(m_slots);
-        for (Slot &s : old) {
-            if (s.used)
-                place(s.hash, s.license, s.rider);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            const size_t h = ImportTextHash(m_entries[e].license);
+            size_t i = h & mask;
+            while (m_slots[i])
+                i = (i + 1) & mask;
+            m_slots[i] = slotOf(h, e);
         }
     }
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
+    std::vector<quint64> m_slots;
+    std::vector<Entry> m_entries;
 };
 
 } // namespace
