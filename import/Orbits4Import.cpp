@@ -5,7 +5,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,6 +30,15 @@ private:
     TXMLDocument &m_document;
 };
 
+bool named(const char *name, const char *expected)
+{
+    while (*name && *name == *expected) {
+        ++name;
+        ++expected;
+    }
+    return *name == *expected;
+}
+
 // The attributes the import reads, as the first attribute of each name holds them; nullptr
 // for a missing one. One pass over the attributes instead of a search per name.
 struct CompetitorAttributes
@@ -47,19 +58,19 @@ struct CompetitorAttributes
             const char **slot = nullptr;
             switch (name[0]) {
             case 'r':
-                slot = std::strcmp(name, "registration") == 0 ? &registration : nullptr;
+                slot = named(name, "registration") ? &registration : nullptr;
                 break;
             case 'f':
-                slot = std::strcmp(name, "firstname") == 0 ? &firstname : nullptr;
+                slot = named(name, "firstname") ? &firstname : nullptr;
                 break;
             case 'l':
-                slot = std::strcmp(name, "lastname") == 0 ? &lastname : nullptr;
+                slot = named(name, "lastname") ? &lastname : nullptr;
                 break;
             case 'n':
-                slot = std::strcmp(name, "no") == 0 ? &no : nullptr;
+                slot = named(name, "no") ? &no : nullptr;
                 break;
             case 't':
-                slot = std::strcmp(name, "transponders") == 0 ? &transponders : nullptr;
+                slot = named(name, "transponders") ? &transponders : nullptr;
                 break;
             default:
                 break;
@@ -76,6 +87,21 @@ struct CompetitorAttributes
 QString textOf(const char *value)
 {
     return value ? QString::fromUtf8(value) : QString();
+}
+
+// UTF-8 text of a known length; plain ASCII is widened here, which is much quicker for the
+// short texts of a participant file than the general decoder.
+QString textOf(const char *text, qsizetype length)
+{
+    QString out(length, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype k = 0; k < length; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x80)
+            return QString::fromUtf8(text, length);
+        to[k] = c;
+    }
+    return out;
 }
 
 QString attributeText(pugi::xml_attribute a)
@@ -151,7 +177,7 @@ template <class Add> bool splitPlainCodes(const char *text, Add &&add)
     const char *start = text;
     for (const char *p = text;; ++p) {
         if (*p == ',' || *p == 0) {
-            add(QString::fromUtf8(start, p - start));
+            add(textOf(start, p - start));
             if (*p == 0)
                 return true;
             start = p + 1;
@@ -159,62 +185,42 @@ template <class Add> bool splitPlainCodes(const char *text, Add &&add)
     }
 }
 
-// Registration numbers (all above zero) in an open-addressing table.
+// Registration numbers above zero. Real files number their competitors from 1 upwards, so
+// these are bits in a list that grows with the largest number; a number far beyond any
+// ordinary file goes to a hash set instead.
 class RegistrationSet
 {
 public:
-    RegistrationSet() : m_slots(64, 0) {}
-
     bool contains(qint32 id) const
     {
         if (id <= 0)
             return false;
-        for (size_t k = slotOf(id);; k = (k + 1) & (m_slots.size() - 1)) {
-            if (m_slots[k] == id)
-                return true;
-            if (m_slots[k] == 0)
-                return false;
+        if (id < kDense) {
+            const size_t word = size_t(id) >> 6;
+            return word < m_bits.size() && (m_bits[word] >> (id & 63)) & 1;
         }
+        return m_sparse.count(id) != 0;
     }
     // Ids of zero or below are never looked up, so they need no place.
     void insert(qint32 id)
     {
         if (id <= 0)
             return;
-        if ((m_count + 1) * 2 > m_slots.size())
-            grow();
-        for (size_t k = slotOf(id);; k = (k + 1) & (m_slots.size() - 1)) {
-            if (m_slots[k] == id)
-                return;
-            if (m_slots[k] == 0) {
-                m_slots[k] = id;
-                ++m_count;
-                return;
-            }
+        if (id < kDense) {
+            const size_t word = size_t(id) >> 6;
+            if (word >= m_bits.size())
+                m_bits.resize(std::max(word + 1, m_bits.size() * 2), 0);
+            m_bits[word] |= quint64(1) << (id & 63);
+            return;
         }
+        m_sparse.insert(id);
     }
 
 private:
-    size_t slotOf(qint32 id) const
-    {
-        // Fibonacci hashing: the top bits of the product pick the slot.
-        return size_t((quint64(quint32(id)) * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
-    void grow()
-    {
-        std::vector<qint32> old(m_slots.size() * 2, 0);
-        old.swap(m_slots);
-        --m_shift;
-        m_count = 0;
-        for (qint32 id : old) {
-            if (id > 0)
-                insert(id);
-        }
-    }
+    static constexpr qint32 kDense = 1 << 24; // at most 2 MB of bits
 
-    std::vector<qint32> m_slots;
-    int m_shift = 64 - 6; // 64 slots
-    size_t m_count = 0;
+    std::vector<quint64> m_bits;
+    std::unordered_set<qint32> m_sparse;
 };
 
 } // namespace
