@@ -61,16 +61,19 @@ qsizetype firstInvalid(const QByteArray &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        // Most of a file is printable ASCII: check eight bytes at a time.
-        while (i + 8 <= n) {
+        // Most of a file is printable ASCII: check 32 bytes, then eight, at a time. A word
+        // passes when no byte has its high bit set or lies below the space.
+        constexpr quint64 high = 0x8080808080808080ull;
+        constexpr quint64 spaces = 0x2020202020202020ull;
+        const auto plain = [&](qsizetype at) {
             quint64 w;
-            std::memcpy(&w, p + i, 8);
-            constexpr quint64 high = 0x8080808080808080ull;
-            constexpr quint64 spaces = 0x2020202020202020ull;
-            if ((w & high) != 0 || ((w - spaces) & ~w & high) != 0)
-                break;
+            std::memcpy(&w, p + at, 8);
+            return (w | (w - spaces)) & high;
+        };
+        while (i + 32 <= n && (plain(i) | plain(i + 8) | plain(i + 16) | plain(i + 24)) == 0)
+            i += 32;
+        while (i + 8 <= n && plain(i) == 0)
             i += 8;
-        }
         if (i >= n)
             break;
         const unsigned char b = p[i];
