@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +69,33 @@ bool plainBib(const QString &text, std::optional<qint64> *bib)
     return true;
 }
 
+// The bib member read as JsonGetText reads it, without making a text of digits first.
+bool bibOf(const rapidjson::Value &element, std::optional<qint64> *bib)
+{
+    if (element.IsObject()) {
+        const auto it = element.FindMember("bib");
+        if (it != element.MemberEnd() && it->value.IsString()) {
+            const char *p = it->value.GetString();
+            const rapidjson::SizeType n = it->value.GetStringLength();
+            if (n == 0) {
+                bib->reset();
+                return true;
+            }
+            if (n > 9)
+                return false;
+            qint64 v = 0;
+            for (rapidjson::SizeType i = 0; i < n; ++i) {
+                if (p[i] < '0' || p[i] > '9')
+                    return false;
+                v = v * 10 + (p[i] - '0');
+            }
+            *bib = v;
+            return true;
+        }
+    }
+    return plainBib(JsonGetText(element, "bib"), bib);
+}
+
 // A text as a text column of the given size keeps it.
 QString asStored(const QString &text, int size)
 {
@@ -77,12 +105,23 @@ QString asStored(const QString &text, int size)
     return out;
 }
 
+struct TextHash
+{
+    size_t operator()(const QString &text) const noexcept { return ImportTextHash(text); }
+};
+
 // Sort order of stored texts: by code unit, a shared copy being equal at once.
 int compareTexts(const QString &a, const QString &b)
 {
     if (a.constData() == b.constData() && a.size() == b.size())
         return 0;
-    return QStringView(a).compare(QStringView(b), Qt::CaseSensitive);
+    const QChar *x = a.constData(), *y = b.constData();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return x[i].unicode() < y[i].unicode() ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -163,10 +202,15 @@ void RaceDirectorImport::ImportFile(const QString &fileName)
         m_tables.TableRider.Open();
     if (!m_tables.TableTransponder.Active())
         m_tables.TableTransponder.Open();
-    ImportBytes(ReadImportFile(fileName));
+    importOwned(ReadImportFile(fileName));
 }
 
 int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
+{
+    return importOwned(bytes);
+}
+
+int RaceDirectorImport::importOwned(QByteArray bytes)
 {
     MemTable &riders = m_tables.TableRider;
     MemTable &links = m_tables.TableTransponder;
@@ -175,7 +219,15 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
     if (!links.Active())
         links.Open();
 
-    const rapidjson::Document doc = ParseJsonText(utf8Text(bytes));
+    // Parsed in place: the texts stay where they are in the buffer instead of being copied,
+    // so the buffer lives as long as the document.
+    QByteArray text = utf8Text(bytes);
+    bytes.clear();
+    rapidjson::Document doc;
+    doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
+                    rapidjson::kParseInsituFlag>(text.data());
+    if (doc.HasParseError())
+        doc.SetNull();
     const rapidjson::Value &list = JsonGetArray(doc, "riders");
     const int added = ImportSorted(list);
     return added >= 0 ? added : ImportInOrder(list);
@@ -184,7 +236,6 @@ int RaceDirectorImport::ImportBytes(const QByteArray &bytes)
 int RaceDirectorImport::ImportInOrder(const rapidjson::Value &list)
 {
     MemTable &riders = m_tables.TableRider;
-    MemTable &links = m_tables.TableTransponder;
     const int rId = riders.ColumnIndex(QStringLiteral("id"));
     const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
     const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
@@ -210,15 +261,18 @@ int RaceDirectorImport::ImportInOrder(const rapidjson::Value &list)
         ids.Stored(riderId);
         AddLinks(element, riderId);
     }
-    (void)links;
     return added;
 }
 
 void RaceDirectorImport::AddLinks(const rapidjson::Value &element, int riderId)
 {
     MemTable &links = m_tables.TableTransponder;
-    const int lCode = links.ColumnIndex(QStringLiteral("transpondercode"));
-    const int lRider = links.ColumnIndex(QStringLiteral("riderid"));
+    if (m_linkCode < 0) {
+        m_linkCode = links.ColumnIndex(QStringLiteral("transpondercode"));
+        m_linkRider = links.ColumnIndex(QStringLiteral("riderid"));
+    }
+    const int lCode = m_linkCode;
+    const int lRider = m_linkRider;
     try {
         for (const rapidjson::Value &transponder :
              JsonGetArray(element, "transponder").GetArray()) {
@@ -265,14 +319,15 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         std::optional<qint64> bib;
         QString name;
         QString race;
+        quint32 raceRank; // place of the race among the races, in sort order
     };
     std::vector<Rider> list_;
     list_.reserve(list.Size());
     RecentTexts races;
     for (const rapidjson::Value &element : list.GetArray()) {
-        Rider r{&element, 0, {}, {}, {}};
+        Rider r{&element, 0, {}, {}, {}, 0};
         try {
-            if (!plainBib(JsonGetText(element, "bib"), &r.bib))
+            if (!bibOf(element, &r.bib))
                 return -1;
             r.name = asStored(JsonGetText(element, "name"), columns[rName].size);
             r.race = asStored(textMember(element, "race", &races), columns[rRace].size);
@@ -288,18 +343,68 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         ids.Stored(list_[i].id);
     }
 
+    // A file has few races and many riders in each: rank the races once, so that sorting the
+    // riders mostly compares numbers.
+    std::vector<quint32> raceRank(list_.size());
+    {
+        std::unordered_map<QString, quint32, TextHash> rankOf;
+        std::vector<QString> races;
+        const QString *last = nullptr;
+        for (const Rider &r : list_) {
+            if (last && compareTexts(*last, r.race) == 0)
+                continue;
+            last = &r.race;
+            if (rankOf.find(r.race) == rankOf.end()) {
+                rankOf.emplace(r.race, 0);
+                races.push_back(r.race);
+            }
+        }
+        std::sort(races.begin(), races.end(),
+                  [](const QString &a, const QString &b) { return compareTexts(a, b) < 0; });
+        for (size_t i = 0; i < races.size(); ++i)
+            rankOf[races[i]] = quint32(i);
+        last = nullptr;
+        quint32 lastRank = 0;
+        for (size_t i = 0; i < list_.size(); ++i) {
+            if (!last || compareTexts(*last, list_[i].race) != 0) {
+                last = &list_[i].race;
+                lastRank = rankOf[list_[i].race];
+            }
+            raceRank[i] = lastRank;
+        }
+    }
+    struct Key
+    {
+        quint64 order; // race rank, then bib plus 1 (bibs are never negative, none is 0)
+        quint32 rider; // place in the file
+    };
+    std::vector<Key> keys;
+    keys.reserve(list_.size());
     // The last rider is stored last, so the table ends on it as it would in file order.
+    for (size_t i = 0; i + 1 < list_.size(); ++i) {
+        const quint64 bib = list_[i].bib ? quint64(*list_[i].bib) + 1 : 0;
+        keys.push_back({(quint64(raceRank[i]) << 32) | bib, quint32(i)});
+    }
+    // Numbers first; names only decide among riders of one race and bib.
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.order != b.order ? a.order < b.order : a.rider < b.rider;
+    });
+    for (size_t i = 0; i < keys.size();) {
+        size_t j = i + 1;
+        while (j < keys.size() && keys[j].order == keys[i].order)
+            ++j;
+        if (j - i > 1) {
+            std::stable_sort(keys.begin() + qsizetype(i), keys.begin() + qsizetype(j),
+                             [&](const Key &a, const Key &b) {
+                                 return compareTexts(list_[a.rider].name, list_[b.rider].name) < 0;
+                             });
+        }
+        i = j;
+    }
     std::vector<const Rider *> sorted;
     sorted.reserve(list_.size());
-    for (size_t i = 0; i + 1 < list_.size(); ++i)
-        sorted.push_back(&list_[i]);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Rider *a, const Rider *b) {
-        if (const int c = compareTexts(a->race, b->race))
-            return c < 0;
-        if (a->bib != b->bib)
-            return !a->bib || (b->bib && *a->bib < *b->bib); // no bib sorts first
-        return compareTexts(a->name, b->name) < 0;
-    });
+    for (const Key &k : keys)
+        sorted.push_back(&list_[k.rider]);
     if (!list_.empty())
         sorted.push_back(&list_.back());
 

@@ -50,10 +50,13 @@ public:
     static const QString Filter;
 
 private:
+    int importOwned(QByteArray bytes);
     int ImportSorted(const rapidjson::Value &list);
     int ImportInOrder(const rapidjson::Value &list);
     void AddLinks(const rapidjson::Value &element, int riderId);
 
     WorkingTables &m_tables;
     ImportHost &m_host;
+    int m_linkCode = -1;
+    int m_linkRider = -1;
 };
