@@ -247,6 +247,34 @@ private slots:
         const QStringList viaBytes = outcome(fromBytes, [&] { fromBytes.LoadFromXML(xml); });
         QCOMPARE(viaFile, viaBytes);
     }
+
+    // Names and values of a tree parsed in place live in the text that was read; writing must
+    // still give each value exactly what was written and leave its neighbours alone.
+    void writesIntoATreeParsedInPlace()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("participants.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<groups><group name='Heren' id='7'><runs><run><competitors>"
+                   "<competitor registration='12' lastname='Peeters' no='3'/>"
+                   "</competitors></run></runs></group></groups>");
+        file.close();
+        TXMLDocument document;
+        document.SetFileName(path);
+        document.SetActive(true);
+        const auto group = BindGroupsDocument(document)->Group(0);
+        const auto competitor = group->Runs()->Run()->Competitors()->Competitor(0);
+        competitor->SetLastname("Li");
+        competitor->SetNo("12345678901");
+        competitor->SetRegistration(5);
+        group->SetAttribute("name", "Dames - Elite");
+        QCOMPARE(competitor->Lastname(), QString("Li"));
+        QCOMPARE(competitor->No(), QString("12345678901"));
+        QCOMPARE(competitor->Registration(), 5);
+        QCOMPARE(group->Name(), QString("Dames - Elite"));
+        QCOMPARE(group->Id(), 7);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrbitsDirect)
