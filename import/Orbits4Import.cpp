@@ -52,9 +52,12 @@ struct CompetitorAttributes
     explicit CompetitorAttributes(pugi::xml_node competitor)
     {
         int missing = 5;
-        for (pugi::xml_attribute a = competitor.first_attribute(); a && missing > 0;
+        for (pugi::xml_attribute a = competitor.first_attribute(); missing > 0;
              a = a.next_attribute()) {
+            // The end of the list reads as an empty name; only then is it worth asking.
             const char *name = a.name();
+            if (!*name && !a)
+                break;
             const char **slot = nullptr;
             switch (name[0]) {
             case 'r':
