@@ -7,6 +7,7 @@
 
 #include "Cp1252.h"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 
@@ -109,6 +110,54 @@ struct TextHash
 {
     size_t operator()(const QString &text) const noexcept { return ImportTextHash(text); }
 };
+
+// A rider's place in the rider list's order, and its place in the file.
+struct RiderKey
+{
+    quint64 order;
+    quint32 rider;
+};
+
+// Stable radix sort on the order, a byte at a time; bytes that are the same for every key are
+// skipped, which leaves two or three passes for a real file.
+void sortKeepingFileOrder(std::vector<RiderKey> &keys)
+{
+    std::array<std::array<size_t, 256>, 8> count{};
+    for (const RiderKey &k : keys) {
+        for (int b = 0; b < 8; ++b)
+            ++count[size_t(b)][(k.order >> (8 * b)) & 0xFF];
+    }
+    std::vector<RiderKey> other(keys.size());
+    for (int b = 0; b < 8; ++b) {
+        std::array<size_t, 256> &c = count[size_t(b)];
+        if (std::find(c.begin(), c.end(), keys.size()) != c.end())
+            continue; // one value for all
+        size_t at = 0;
+        for (size_t &n : c) {
+            const size_t here = n;
+            n = at;
+            at += here;
+        }
+        for (const RiderKey &k : keys)
+            other[c[(k.order >> (8 * b)) & 0xFF]++] = k;
+        keys.swap(other);
+    }
+}
+
+// Stable: binary insertion for the short runs of a real file, merging for long ones.
+template <typename Less> void sortRunByName(RiderKey *first, RiderKey *last, Less less)
+{
+    if (last - first > 32) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (RiderKey *i = first + 1; i < last; ++i) {
+        const RiderKey k = *i;
+        RiderKey *at = std::upper_bound(first, i, k, less);
+        std::move_backward(at, i, i + 1);
+        *at = k;
+    }
+}
 
 // Sort order of stored texts: by code unit, a shared copy being equal at once.
 int compareTexts(const QString &a, const QString &b)
@@ -319,21 +368,47 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         std::optional<qint64> bib;
         QString name;
         QString race;
-        quint32 raceRank; // place of the race among the races, in sort order
+        quint32 race_; // which of the distinct races
     };
     std::vector<Rider> list_;
     list_.reserve(list.Size());
-    RecentTexts races;
+    RecentTexts recentRaces;
+    // Races by their shared copy first (one pointer to hash), by text when the copy is new.
+    struct Copy
+    {
+        const QChar *data;
+        qsizetype size;
+        bool operator==(const Copy &o) const { return data == o.data && size == o.size; }
+    };
+    struct CopyHash
+    {
+        size_t operator()(const Copy &c) const noexcept
+        {
+            return std::hash<const void *>()(c.data) ^ size_t(c.size);
+        }
+    };
+    std::unordered_map<Copy, quint32, CopyHash> raceOfCopy;
+    std::unordered_map<QString, quint32, TextHash> raceOfText;
+    std::vector<QString> races;
     for (const rapidjson::Value &element : list.GetArray()) {
         Rider r{&element, 0, {}, {}, {}, 0};
         try {
             if (!bibOf(element, &r.bib))
                 return -1;
             r.name = asStored(JsonGetText(element, "name"), columns[rName].size);
-            r.race = asStored(textMember(element, "race", &races), columns[rRace].size);
+            r.race = asStored(textMember(element, "race", &recentRaces), columns[rRace].size);
         } catch (const std::exception &) {
             continue; // no rider, and no number used
         }
+        const Copy copy{r.race.constData(), r.race.size()};
+        auto known = raceOfCopy.find(copy);
+        if (known == raceOfCopy.end()) {
+            const auto text = raceOfText.emplace(r.race, quint32(races.size()));
+            if (text.second)
+                races.push_back(r.race);
+            known = raceOfCopy.emplace(copy, text.first->second).first;
+        }
+        r.race_ = known->second;
         list_.push_back(std::move(r));
     }
 
@@ -343,67 +418,44 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         ids.Stored(list_[i].id);
     }
 
-    // A file has few races and many riders in each: rank the races once, so that sorting the
-    // riders mostly compares numbers.
-    std::vector<quint32> raceRank(list_.size());
+    // A file has few races and many riders in each: rank the races once, so that ordering
+    // the riders compares numbers.
+    std::vector<quint32> rankOfRace(races.size());
     {
-        std::unordered_map<QString, quint32, TextHash> rankOf;
-        std::vector<QString> races;
-        const QString *last = nullptr;
-        for (const Rider &r : list_) {
-            if (last && compareTexts(*last, r.race) == 0)
-                continue;
-            last = &r.race;
-            if (rankOf.find(r.race) == rankOf.end()) {
-                rankOf.emplace(r.race, 0);
-                races.push_back(r.race);
-            }
-        }
-        std::sort(races.begin(), races.end(),
-                  [](const QString &a, const QString &b) { return compareTexts(a, b) < 0; });
-        for (size_t i = 0; i < races.size(); ++i)
-            rankOf[races[i]] = quint32(i);
-        last = nullptr;
-        quint32 lastRank = 0;
-        for (size_t i = 0; i < list_.size(); ++i) {
-            if (!last || compareTexts(*last, list_[i].race) != 0) {
-                last = &list_[i].race;
-                lastRank = rankOf[list_[i].race];
-            }
-            raceRank[i] = lastRank;
-        }
+        std::vector<quint32> byText(races.size());
+        for (size_t i = 0; i < byText.size(); ++i)
+            byText[i] = quint32(i);
+        std::sort(byText.begin(), byText.end(),
+                  [&](quint32 a, quint32 b) { return compareTexts(races[a], races[b]) < 0; });
+        for (size_t i = 0; i < byText.size(); ++i)
+            rankOfRace[byText[i]] = quint32(i);
     }
-    struct Key
-    {
-        quint64 order; // race rank, then bib plus 1 (bibs are never negative, none is 0)
-        quint32 rider; // place in the file
-    };
-    std::vector<Key> keys;
-    keys.reserve(list_.size());
+
+    // Race rank above, bib plus 1 below (bibs are never negative; no bib is 0 and sorts first).
     // The last rider is stored last, so the table ends on it as it would in file order.
+    std::vector<RiderKey> keys;
+    keys.reserve(list_.size());
     for (size_t i = 0; i + 1 < list_.size(); ++i) {
         const quint64 bib = list_[i].bib ? quint64(*list_[i].bib) + 1 : 0;
-        keys.push_back({(quint64(raceRank[i]) << 32) | bib, quint32(i)});
+        keys.push_back({(quint64(rankOfRace[list_[i].race_]) << 32) | bib, quint32(i)});
     }
-    // Numbers first; names only decide among riders of one race and bib.
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        return a.order != b.order ? a.order < b.order : a.rider < b.rider;
-    });
+    sortKeepingFileOrder(keys);
+    // Names only decide among riders of one race and bib.
     for (size_t i = 0; i < keys.size();) {
         size_t j = i + 1;
         while (j < keys.size() && keys[j].order == keys[i].order)
             ++j;
         if (j - i > 1) {
-            std::stable_sort(keys.begin() + qsizetype(i), keys.begin() + qsizetype(j),
-                             [&](const Key &a, const Key &b) {
-                                 return compareTexts(list_[a.rider].name, list_[b.rider].name) < 0;
-                             });
+            sortRunByName(keys.data() + i, keys.data() + j,
+                          [&](const RiderKey &a, const RiderKey &b) {
+                              return compareTexts(list_[a.rider].name, list_[b.rider].name) < 0;
+                          });
         }
         i = j;
     }
     std::vector<const Rider *> sorted;
     sorted.reserve(list_.size());
-    for (const Key &k : keys)
+    for (const RiderKey &k : keys)
         sorted.push_back(&list_[k.rider]);
     if (!list_.empty())
         sorted.push_back(&list_.back());
