@@ -133,10 +133,8 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     // End-of-file marks some old tools write.
     while (!body.isEmpty() && (body.back() == QChar(0x1A) || body.back() == QChar(0x1B)))
         body.chop(1);
-    const std::vector<QStringView> lines = SplitLines(body);
 
-    // Fields are cut straight from the line into the row being added; no list of fields per
-    // line, and repeated texts of a column share one copy.
+    // Repeated texts of a column share one copy.
     std::array<RecentTexts, kFields> recent;
     QString unquoted;
     auto store = [&](size_t f, QStringView field, bool hasQuote) {
@@ -156,47 +154,83 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             column.SetAsString(recent[f].Get(field));
     };
 
+    // One pass over the text cuts it as SplitLines and each line as SplitFields would: the
+    // line's quote state runs on through the whole text (a quote after a backslash does not
+    // count), the field's starts afresh on every line. Fields wait in views until the line
+    // is complete, and then become one row.
+    struct Cut
+    {
+        QStringView text;
+        bool hasQuote;
+    };
+    std::array<Cut, kFields> fields;
+    size_t fieldCount = 0;
     StageResult result;
     if (progress)
         progress->Begin(body.size());
-    for (size_t l = 1; l < lines.size(); ++l) {
-        if (progress && l % kLinesPerStep == 0 && !progress->Step(lines[l].data() - body.data())) {
-            result.cancelled = true;
-            break;
-        }
-        const QStringView line = lines[l];
-        try {
-            staging.Append();
-            // The cut of SplitFields, field by field.
-            const qsizetype n = line.size();
-            const QChar *p = line.data();
-            qsizetype start = 0;
-            bool quoted = false;
-            bool hasQuote = false;
-            size_t f = 0;
-            for (qsizetype i = 0; i <= n && f < size_t(kFields); ++i) {
-                if (i == n) {
-                    store(f, line.mid(start), hasQuote);
-                    break;
-                }
-                const char16_t c = p[i].unicode();
-                if (c == u'"') {
-                    quoted = !quoted;
-                    hasQuote = true;
-                } else if (c == u',' && !quoted) {
-                    store(f++, line.mid(start, i - start), hasQuote);
-                    start = i + 1;
-                    hasQuote = false;
-                }
+    const QChar *p = body.data();
+    const qsizetype n = body.size();
+    size_t line = 0; // 0 is the caption
+    qsizetype lineStart = 0;
+    qsizetype fieldStart = 0;
+    bool lineQuoted = false;
+    bool fieldQuoted = false;
+    bool hasQuote = false;
+    // Ends the line before `end`; false when the staging stops.
+    auto endLine = [&](qsizetype end) {
+        if (line > 0) {
+            if (progress && line % kLinesPerStep == 0 && !progress->Step(lineStart)) {
+                result.cancelled = true;
+                return false;
             }
-            staging.Post();
-        } catch (const std::exception &e) {
-            staging.Cancel();
-            result.error = QStringLiteral("Error tijdens het importeren van data.\n%1")
-                               .arg(QString::fromUtf8(e.what()));
-            break;
+            if (fieldCount < size_t(kFields))
+                fields[fieldCount++] = {body.mid(fieldStart, end - fieldStart), hasQuote};
+            try {
+                staging.Append();
+                for (size_t f = 0; f < fieldCount; ++f)
+                    store(f, fields[f].text, fields[f].hasQuote);
+                staging.Post();
+            } catch (const std::exception &e) {
+                staging.Cancel();
+                result.error = QStringLiteral("Error tijdens het importeren van data.\n%1")
+                                   .arg(QString::fromUtf8(e.what()));
+                return false;
+            }
+        }
+        ++line;
+        fieldCount = 0;
+        fieldQuoted = false;
+        hasQuote = false;
+        return true;
+    };
+    bool stopped = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c > u',')
+            continue; // most characters: nothing to cut
+        if (c == u'"') {
+            if (i == 0 || p[i - 1] != u'\\')
+                lineQuoted = !lineQuoted;
+            fieldQuoted = !fieldQuoted;
+            hasQuote = true;
+        } else if (c == u',') {
+            if (!fieldQuoted && fieldCount < size_t(kFields)) {
+                fields[fieldCount++] = {body.mid(fieldStart, i - fieldStart), hasQuote};
+                fieldStart = i + 1;
+                hasQuote = false;
+            }
+        } else if (c == u'\r' && !lineQuoted && i + 1 < n && p[i + 1] == u'\n') {
+            if (!endLine(i)) {
+                stopped = true;
+                break;
+            }
+            ++i;
+            lineStart = fieldStart = i + 1;
         }
     }
+    // A final CR LF ends the last line; it does not start an empty one.
+    if (!stopped && lineStart < n)
+        endLine(n);
     result.staged = staging.RecordCount();
     if (progress)
         progress->Finish(result.error);
