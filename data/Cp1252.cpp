@@ -60,10 +60,18 @@ QString decode(const QByteArray &bytes)
 
 QString restrict(const QString &text)
 {
-    qsizetype i = 0;
+    // Nearly all text is Latin-1, which the code page holds as it is: check that quickly.
+    const QChar *p = text.constData();
     const qsizetype n = text.size();
-    while (i < n && byteFor(text[i].unicode()) >= 0)
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = p[i].unicode();
+        if (c >= 0x100 || (c >= 0x80 && c < 0xA0)) {
+            if (byteFor(c) < 0)
+                break;
+        }
         ++i;
+    }
     if (i == n)
         return text; // all of it fits: share it, no copy
     QString out;

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
+// A row: its place in the tree, with its values right behind it in the same block of memory.
 struct MemTable::Node
 {
     Node *l = nullptr;
@@ -17,34 +20,56 @@ struct MemTable::Node
     Node *p = nullptr;
     quint32 pri = 0;
     int size = 1;
-    RowValues values;
+
+    Value *values() { return reinterpret_cast<Value *>(this + 1); }
+    const Value *values() const { return reinterpret_cast<const Value *>(this + 1); }
 };
 
 namespace {
 quint32 nextPriority();
 }
 
-// Rows come from a pool of fixed-size chunks: one import adds tens of thousands of them, and
-// a heap allocation per row would cost more than the row's place in the tree.
+// Rows come from a pool of chunks, each row one block of exactly the table's width: one import
+// adds tens of thousands of rows, and a heap allocation per row, or room for columns the table
+// does not have, would cost more than the row's place in the tree.
 struct MemTable::NodePool
 {
-    static constexpr int ChunkSize = 512;
-    std::vector<std::unique_ptr<Node[]>> chunks;
-    Node *freeList = nullptr;
-    int used = ChunkSize; // in the newest chunk
+    static constexpr int ChunkRows = 256;
+    static_assert(sizeof(Node) % alignof(Value) == 0, "values follow the node directly");
 
+    explicit NodePool(int columns)
+        : columns(columns), stride(sizeof(Node) + size_t(columns) * sizeof(Value))
+    {
+    }
+    ~NodePool() { reset(); }
+    NodePool(const NodePool &) = delete;
+    NodePool &operator=(const NodePool &) = delete;
+
+    int columns;
+    size_t stride;
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    Node *freeList = nullptr;
+    int used = ChunkRows; // rows handed out from the newest chunk
+
+    Node *slot(size_t chunk, int row) const
+    {
+        return reinterpret_cast<Node *>(chunks[chunk].get() + stride * size_t(row));
+    }
     Node *take()
     {
         Node *n;
         if (freeList) {
-            n = freeList;
+            n = freeList; // its values were emptied when it was given back
             freeList = n->l;
         } else {
-            if (used == ChunkSize) {
-                chunks.push_back(std::make_unique<Node[]>(ChunkSize));
+            if (used == ChunkRows) {
+                chunks.emplace_back(new std::byte[stride * ChunkRows]);
                 used = 0;
             }
-            n = &chunks.back()[used++];
+            n = new (slot(chunks.size() - 1, used++)) Node;
+            Value *v = n->values();
+            for (int i = 0; i < columns; ++i)
+                new (&v[i]) Value();
         }
         n->l = n->r = n->p = nullptr;
         n->size = 1;
@@ -53,16 +78,32 @@ struct MemTable::NodePool
     }
     void give(Node *n)
     {
-        n->values.clear();
-        n->values.squeeze();
+        Value *v = n->values();
+        for (int i = 0; i < columns; ++i)
+            v[i] = Value();
         n->l = freeList;
         freeList = n;
     }
     void reset()
     {
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const int rows = c + 1 == chunks.size() ? used : ChunkRows;
+            for (int r = 0; r < rows; ++r) {
+                Value *v = slot(c, r)->values();
+                for (int i = 0; i < columns; ++i)
+                    v[i].~Value();
+            }
+        }
         chunks.clear();
         freeList = nullptr;
-        used = ChunkSize;
+        used = ChunkRows;
+    }
+    // Moves a row's values in; `from` keeps its size (its values are left empty-moved).
+    void moveIn(Node *n, RowValues &from) const
+    {
+        Value *v = n->values();
+        for (int i = 0; i < columns; ++i)
+            v[i] = std::move(from[i]);
     }
 };
 
@@ -424,7 +465,7 @@ struct MemTable::Index
 
 MemTable::MemTable(QString name, QVector<ColumnDef> columns, QStringList sortColumns)
     : m_name(std::move(name)), m_columns(std::move(columns)), m_sortNames(std::move(sortColumns)),
-      m_pool(std::make_unique<NodePool>())
+      m_pool(std::make_unique<NodePool>(int(m_columns.size())))
 {
     for (const QString &s : m_sortNames)
         m_sortCols.push_back(ColumnIndex(s));
@@ -540,6 +581,7 @@ void MemTable::Clear()
             ix->clear();
     }
     m_sortTexts.clear();
+    m_lastSortText.clear();
     notify(Change::Reset, -1);
     setCurrent(nullptr);
 }
@@ -548,8 +590,13 @@ void MemTable::Insert()
 {
     checkActive();
     CheckBrowseMode();
-    m_buffer.clear();
-    m_buffer.resize(m_columns.size());
+    if (m_buffer.size() == m_columns.size()) {
+        for (Value &v : m_buffer)
+            v = Value();
+    } else {
+        m_buffer.clear();
+        m_buffer.resize(m_columns.size());
+    }
     m_modified = false;
     m_insertBefore = m_current;
     m_append = false;
@@ -572,7 +619,8 @@ void MemTable::Edit()
         Insert();
         return;
     }
-    m_buffer = m_current->values;
+    m_buffer.clear();
+    m_buffer.append(m_current->values(), m_columns.size());
     m_modified = false;
     m_state = State::Edit;
     notify(Change::StateChanged, -1);
@@ -583,8 +631,8 @@ void MemTable::Post()
     checkActive();
     if (m_state == State::Insert) {
         Node *node = m_pool->take();
-        node->values = std::move(m_buffer);
-        internSortText(node->values);
+        m_pool->moveIn(node, m_buffer);
+        internSortText(node->values());
         if (!m_sortCols.empty())
             insertSorted(node);
         else if (m_append || !m_insertBefore)
@@ -592,7 +640,7 @@ void MemTable::Post()
         else
             insertBefore(node, m_insertBefore);
         indexAdd(node);
-        m_buffer.clear();
+        // The buffer keeps its size for the next insert, which empties it.
         m_modified = false;
         m_state = State::Browse;
         if (!m_listeners.empty()) {
@@ -602,13 +650,15 @@ void MemTable::Post()
         setCurrent(node);
     } else if (m_state == State::Edit) {
         Node *node = m_current;
-        RowValues old = std::move(node->values);
-        node->values = std::move(m_buffer);
-        internSortText(node->values);
+        RowValues old;
+        for (int i = 0; i < m_columns.size(); ++i)
+            old.append(std::move(node->values()[i]));
+        m_pool->moveIn(node, m_buffer);
+        internSortText(node->values());
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
-        if (!m_sortCols.empty() && sortKeyChanged(old, node->values)) {
+        if (!m_sortCols.empty() && sortKeyChanged(old.constData(), node->values())) {
             const int oldPos = positionOf(node);
             removeNode(node);
             notify(Change::RowRemoved, oldPos);
@@ -733,7 +783,7 @@ const Value &MemTable::readValue(int col) const
     checkActive();
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer[col];
-    return m_current ? m_current->values[col] : kNull;
+    return m_current ? m_current->values()[col] : kNull;
 }
 
 void MemTable::writeValue(int col, Value value)
@@ -844,7 +894,7 @@ Value MemTable::ValueAt(int row, int col) const
     m_readCache = {row, n, m_structureVersion};
     if (!n || col < 0 || col >= m_columns.size())
         return Value();
-    return n->values[col];
+    return n->values()[col];
 }
 
 void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
@@ -858,13 +908,14 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     }
     rows.clear();
     if (!m_sortCols.empty()) {
-        std::stable_sort(loaded.begin(), loaded.end(),
-                         [this](const auto &a, const auto &b) { return compareSort(a, b) < 0; });
+        std::stable_sort(loaded.begin(), loaded.end(), [this](const auto &a, const auto &b) {
+            return compareSort(a.constData(), b.constData()) < 0;
+        });
     }
     for (auto &r : loaded) {
         Node *node = m_pool->take();
-        node->values = std::move(r);
-        internSortText(node->values);
+        m_pool->moveIn(node, r);
+        internSortText(node->values());
         m_root = merge(m_root, node);
         m_root->p = nullptr;
     }
@@ -1140,7 +1191,7 @@ MemTable::Index &MemTable::indexFor(int col)
         m_indexes[col] = std::make_unique<Index>();
         Index &ix = *m_indexes[col];
         for (Node *n = nodeAt(0); n; n = successor(n))
-            ix.add(keyOf(n->values[col]), n);
+            ix.add(keyOf(n->values()[col]), n);
     }
     return *m_indexes[col];
 }
@@ -1149,7 +1200,7 @@ void MemTable::indexAdd(Node *n)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (m_indexes[c])
-            m_indexes[c]->add(keyOf(n->values[c]), n);
+            m_indexes[c]->add(keyOf(n->values()[c]), n);
     }
 }
 
@@ -1158,7 +1209,7 @@ void MemTable::indexRemove(Node *n)
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (!m_indexes[c])
             continue;
-        m_indexes[c]->remove(keyOf(n->values[c]), n);
+        m_indexes[c]->remove(keyOf(n->values()[c]), n);
     }
 }
 
@@ -1168,7 +1219,7 @@ void MemTable::indexUpdate(Node *n, const RowValues &oldValues)
         if (!m_indexes[c])
             continue;
         const IndexKey oldKey = keyOf(oldValues[c]);
-        const IndexKey newKey = keyOf(n->values[c]);
+        const IndexKey newKey = keyOf(n->values()[c]);
         if (oldKey == newKey)
             continue;
         m_indexes[c]->remove(oldKey, n);
@@ -1181,7 +1232,7 @@ void MemTable::indexUpdate(Node *n, const RowValues &oldValues)
 
 // Many rows share a sort text (the race name of a whole field of riders). Keeping one copy of
 // each makes comparing two rows of one race a pointer check instead of a walk through memory.
-void MemTable::internSortText(RowValues &values)
+void MemTable::internSortText(Value *values)
 {
     // The leading column only: further ones (a rider's name) are mostly unique.
     if (m_sortCols.empty())
@@ -1189,9 +1240,15 @@ void MemTable::internSortText(RowValues &values)
     auto *text = std::get_if<QString>(&values[m_sortCols[0]]);
     if (!text || text->isEmpty())
         return;
+    // Rows of one race usually come one after another: compare with the last one first.
+    if (*text == m_lastSortText) {
+        *text = m_lastSortText;
+        return;
+    }
     const auto [it, added] = m_sortTexts.insert(*text);
     if (!added)
         *text = *it;
+    m_lastSortText = *text;
 }
 
 size_t MemTable::TextHash::operator()(const QString &text) const noexcept
@@ -1202,7 +1259,7 @@ size_t MemTable::TextHash::operator()(const QString &text) const noexcept
     return size_t(h ^ (h >> 29));
 }
 
-int MemTable::compareSort(const RowValues &a, const RowValues &b) const
+int MemTable::compareSort(const Value *a, const Value *b) const
 {
     for (int c : m_sortCols) {
         const int r = compareValues(a[c], b[c]);
@@ -1212,7 +1269,7 @@ int MemTable::compareSort(const RowValues &a, const RowValues &b) const
     return 0;
 }
 
-bool MemTable::sortKeyChanged(const RowValues &a, const RowValues &b) const
+bool MemTable::sortKeyChanged(const Value *a, const Value *b) const
 {
     for (int c : m_sortCols) {
         if (compareValues(a[c], b[c]) != 0)
@@ -1408,9 +1465,9 @@ void MemTable::insertSorted(Node *n)
     // before searching from the top.
     Node *finger = m_finger;
     m_finger = n;
-    if (finger && compareSort(n->values, finger->values) >= 0) {
+    if (finger && compareSort(n->values(), finger->values()) >= 0) {
         Node *next = successor(finger);
-        if (!next || compareSort(n->values, next->values) < 0) {
+        if (!next || compareSort(n->values(), next->values()) < 0) {
             insertBefore(n, next);
             return;
         }
@@ -1419,7 +1476,7 @@ void MemTable::insertSorted(Node *n)
     bool left = false;
     for (Node *c = m_root; c;) {
         p = c;
-        left = compareSort(n->values, c->values) < 0;
+        left = compareSort(n->values(), c->values()) < 0;
         c = left ? c->l : c->r;
     }
     attach(n, p, left);

@@ -215,9 +215,9 @@ private:
     void insertBefore(Node *n, Node *before); // before == nullptr: at the end
     void insertSorted(Node *n);
     void removeNode(Node *n);
-    void internSortText(RowValues &values);
-    int compareSort(const RowValues &a, const RowValues &b) const;
-    bool sortKeyChanged(const RowValues &a, const RowValues &b) const;
+    void internSortText(Value *values);
+    int compareSort(const Value *a, const Value *b) const;
+    bool sortKeyChanged(const Value *a, const Value *b) const;
 
     // Locate indexes.
     Index &indexFor(int col);
@@ -234,6 +234,7 @@ private:
         size_t operator()(const QString &text) const noexcept;
     };
     std::unordered_set<QString, TextHash> m_sortTexts; // one shared copy of each leading sort text
+    QString m_lastSortText;
 
     std::unique_ptr<NodePool> m_pool;
     Node *m_root = nullptr;
