@@ -7,6 +7,7 @@
 
 #include "ImportText.h"
 
+#include <algorithm>
 #include <vector>
 
 const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
@@ -101,12 +102,13 @@ private:
 
 QString WielrendataImport::RiderName(const QString &firstName, const QString &lastName)
 {
-    QString last = lastName;
-    for (QChar &c : last) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return firstName + QLatin1Char(' ') + last;
+    QString name(firstName.size() + 1 + lastName.size(), Qt::Uninitialized);
+    QChar *out = name.data();
+    out = std::copy(firstName.cbegin(), firstName.cend(), out);
+    *out++ = QLatin1Char(' ');
+    for (QChar c : lastName)
+        *out++ = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
+    return name;
 }
 
 void WielrendataImport::Run()
@@ -123,13 +125,14 @@ void WielrendataImport::ImportFile(const QString &fileName)
     if (!staging.Active())
         staging.Open();
     staging.Clear();
-    WielrendataStager::StageFile(fileName, staging, m_progress);
+    std::vector<StagedRider> rows;
+    WielrendataStager::StageFile(fileName, staging, m_progress, &rows);
     if (staging.RecordCount() == 0) {
         m_host.ShowNotification(QStringLiteral("Importeren"),
                                 QStringLiteral("Er zijn geen renners geïmporteerd"), 11, false);
     } else {
         BusyScope busy(m_host);
-        ImportStaged();
+        importRows(rows);
     }
     if (staging.Active())
         staging.Close();
@@ -138,6 +141,29 @@ void WielrendataImport::ImportFile(const QString &fileName)
 int WielrendataImport::ImportStaged()
 {
     MemTable &staging = m_tables.TableWielrendata;
+    const int colNo = staging.ColumnIndex(QStringLiteral("No"));
+    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
+    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
+    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
+    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
+    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
+    std::vector<StagedRider> rows(size_t(staging.RecordCount()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        StagedRider &r = rows[size_t(row)];
+        const Value no = staging.ValueAt(row, colNo);
+        if (const qint64 *n = std::get_if<qint64>(&no))
+            r.no = *n;
+        r.firstName = textOf(staging.ValueAt(row, colFirst));
+        r.lastName = textOf(staging.ValueAt(row, colLast));
+        r.license = textOf(staging.ValueAt(row, colLicense));
+        r.transponder1 = textOf(staging.ValueAt(row, colT1));
+        r.transponder2 = textOf(staging.ValueAt(row, colT2));
+    }
+    return importRows(rows);
+}
+
+int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
+{
     MemTable &riders = m_tables.TableRider;
     MemTable &links = m_tables.TableTransponder;
     if (!riders.Active())
@@ -145,12 +171,6 @@ int WielrendataImport::ImportStaged()
     if (!links.Active())
         links.Open();
 
-    const int colNo = staging.ColumnIndex(QStringLiteral("No"));
-    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
-    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
-    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
-    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
-    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
     const int rId = riders.ColumnIndex(QStringLiteral("id"));
     const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
     const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
@@ -171,7 +191,7 @@ int WielrendataImport::ImportStaged()
 
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
-    LicenseMap byLicense(riders.RecordCount() + staging.RecordCount());
+    LicenseMap byLicense(riders.RecordCount() + int(rows.size()));
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const QString license = textOf(riders.ValueAt(row, rLicense));
         if (!license.isEmpty() && !byLicense.Find(license)) {
@@ -183,10 +203,9 @@ int WielrendataImport::ImportStaged()
 
     NewRiderId ids(m_tables);
     int added = 0;
-    const int rows = staging.RecordCount();
-    for (int row = 0; row < rows; ++row) {
+    for (const StagedRider &row : rows) {
         try {
-            const QString license = textOf(staging.ValueAt(row, colLicense));
+            const QString &license = row.license;
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
             const int *found = license.isEmpty() ? nullptr : byLicense.Find(license);
@@ -198,12 +217,9 @@ int WielrendataImport::ImportStaged()
                 try {
                     riders.Insert();
                     riders.FieldAt(rId).SetAsInteger(riderId);
-                    const Value no = staging.ValueAt(row, colNo);
-                    if (const qint64 *bib = std::get_if<qint64>(&no))
-                        riders.FieldAt(rBib).SetAsInteger(*bib);
-                    riders.FieldAt(rName).SetAsString(
-                        RiderName(textOf(staging.ValueAt(row, colFirst)),
-                                  textOf(staging.ValueAt(row, colLast))));
+                    if (row.no)
+                        riders.FieldAt(rBib).SetAsInteger(*row.no);
+                    riders.FieldAt(rName).SetAsString(RiderName(row.firstName, row.lastName));
                     riders.FieldAt(rLicense).SetAsString(license);
                     riders.Post();
                 } catch (const std::exception &) {
@@ -216,12 +232,10 @@ int WielrendataImport::ImportStaged()
                 if (!license.isEmpty())
                     byLicense.Add(license, riderId);
             }
-            const QString t1 = textOf(staging.ValueAt(row, colT1));
-            const QString t2 = textOf(staging.ValueAt(row, colT2));
-            if (!t1.isEmpty())
-                addLink(t1, riderId);
-            if (!t2.isEmpty() && t2 != t1)
-                addLink(t2, riderId);
+            if (!row.transponder1.isEmpty())
+                addLink(row.transponder1, riderId);
+            if (!row.transponder2.isEmpty() && row.transponder2 != row.transponder1)
+                addLink(row.transponder2, riderId);
         } catch (const std::exception &) {
             // One bad row never stops the import.
         }

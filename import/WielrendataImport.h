@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <vector>
+
 class ImportHost;
 class StageProgress;
+struct StagedRider;
 class WorkingTables;
 
 // The registration (CSV) import: stages the chosen file into TableWielrendata, then turns each
@@ -31,6 +34,8 @@ public:
     static const QString Filter;
 
 private:
+    int importRows(const std::vector<StagedRider> &rows);
+
     WorkingTables &m_tables;
     ImportHost &m_host;
     StageProgress *m_progress;

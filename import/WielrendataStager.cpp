@@ -109,14 +109,14 @@ std::vector<QString> WielrendataStager::SplitFields(QStringView line, int maxFie
 }
 
 StageResult WielrendataStager::StageFile(const QString &fileName, MemTable &staging,
-                                         StageProgress *progress)
+                                         StageProgress *progress, std::vector<StagedRider> *rows)
 {
     const QByteArray bytes = ReadImportFile(fileName);
-    return StageText(DecodeImportText(bytes), staging, progress);
+    return StageText(DecodeImportText(bytes), staging, progress, rows);
 }
 
 StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
-                                         StageProgress *progress)
+                                         StageProgress *progress, std::vector<StagedRider> *rows)
 {
     if (!staging.Active())
         staging.Open();
@@ -128,6 +128,28 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
         columns[size_t(f)] = staging.ColumnIndex(QLatin1String(kColumnOfField[size_t(f)]));
         whole[size_t(f)] = isWholeNumberColumn(staging.Columns()[columns[size_t(f)]].type);
     }
+
+    // What the import reads, taken from the row before it is stored.
+    const int colNo = staging.ColumnIndex(QStringLiteral("No"));
+    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
+    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
+    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
+    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
+    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
+    auto capture = [&] {
+        StagedRider r;
+        const MemTable::Field no = staging.FieldAt(colNo);
+        if (!no.IsNull())
+            r.no = no.AsInteger();
+        r.firstName = staging.FieldAt(colFirst).AsString();
+        r.lastName = staging.FieldAt(colLast).AsString();
+        r.license = staging.FieldAt(colLicense).AsString();
+        r.transponder1 = staging.FieldAt(colT1).AsString();
+        r.transponder2 = staging.FieldAt(colT2).AsString();
+        return r;
+    };
+    if (rows)
+        rows->clear();
 
     QStringView body(text);
     // End-of-file marks some old tools write.
@@ -150,6 +172,8 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             column.SetAsInteger(number);
         else if (whole[f])
             column.SetAsString(field.toString()); // the table words the error
+        else if (hasQuote)
+            column.SetAsString(unquoted); // a copy of its own already
         else
             column.SetAsString(recent[f].Get(field));
     };
@@ -189,7 +213,13 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
                 staging.Append();
                 for (size_t f = 0; f < fieldCount; ++f)
                     store(f, fields[f].text, fields[f].hasQuote);
-                staging.Post();
+                if (rows) {
+                    StagedRider r = capture();
+                    staging.Post();
+                    rows->push_back(std::move(r));
+                } else {
+                    staging.Post();
+                }
             } catch (const std::exception &e) {
                 staging.Cancel();
                 result.error = QStringLiteral("Error tijdens het importeren van data.\n%1")
