@@ -45,6 +45,16 @@ inline size_t ImportTextHash(const char *bytes, size_t size)
     return size_t(h ^ (h >> 29));
 }
 
+// Asks the processor to fetch memory that will be read soon; a hint only.
+inline void PrefetchForRead(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // One shared copy of texts that come back again and again in an import (a category, a club,
 // a country): a hit hands out the copy made before instead of a new one. It remembers a few
 // recent texts only, and stops looking once most texts turn out to be new (names, codes), so

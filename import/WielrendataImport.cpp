@@ -37,25 +37,27 @@ public:
         m_slots.assign(n, 0);
         m_entries.reserve(size_t(expected));
     }
-    // The rider of the licence, or nullptr.
-    const int *Find(const QString &license) const
+    // The rider of the licence, or nullptr. `h` is ImportTextHash(license).
+    const int *Find(const QString &license, size_t h) const
     {
-        const size_t h = ImportTextHash(license);
         const size_t i = probe(h, license);
         return m_slots[i] ? &m_entries[entryOf(m_slots[i])].rider : nullptr;
     }
+    const int *Find(const QString &license) const { return Find(license, ImportTextHash(license)); }
     // Keeps the first rider of a licence.
-    void Add(const QString &license, int rider)
+    void Add(const QString &license, int rider, size_t h)
     {
         if ((m_entries.size() + 1) * 2 > m_slots.size())
             grow();
-        const size_t h = ImportTextHash(license);
         const size_t i = probe(h, license);
         if (m_slots[i])
             return;
         m_entries.push_back({license, rider});
         m_slots[i] = slotOf(h, m_entries.size() - 1);
     }
+    void Add(const QString &license, int rider) { Add(license, rider, ImportTextHash(license)); }
+    // Where a lookup of this hash starts; fetched ahead, it is in the cache when needed.
+    const void *SlotOf(size_t h) const { return &m_slots[h & (m_slots.size() - 1)]; }
 
 private:
     struct Entry
@@ -201,14 +203,24 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
         }
     }
 
+    // Licences are looked up at random places in the map: their places are fetched a few rows
+    // ahead of their turn.
+    std::vector<size_t> hashes(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        hashes[i] = ImportTextHash(rows[i].license);
+    constexpr size_t kAhead = 8;
+
     NewRiderId ids(m_tables);
     int added = 0;
-    for (const StagedRider &row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const StagedRider &row = rows[i];
+        if (i + kAhead < rows.size())
+            PrefetchForRead(byLicense.SlotOf(hashes[i + kAhead]));
         try {
             const QString &license = row.license;
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            const int *found = license.isEmpty() ? nullptr : byLicense.Find(license);
+            const int *found = license.isEmpty() ? nullptr : byLicense.Find(license, hashes[i]);
             int riderId = 0;
             if (found) {
                 riderId = *found;
@@ -230,7 +242,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
                 ++added;
                 ids.Stored(riderId);
                 if (!license.isEmpty())
-                    byLicense.Add(license, riderId);
+                    byLicense.Add(license, riderId, hashes[i]);
             }
             if (!row.transponder1.isEmpty())
                 addLink(row.transponder1, riderId);

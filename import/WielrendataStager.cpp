@@ -4,6 +4,7 @@
 #include "MemTable.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -148,8 +149,10 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
         r.transponder2 = staging.FieldAt(colT2).AsString();
         return r;
     };
-    if (rows)
+    if (rows) {
         rows->clear();
+        rows->reserve(size_t(text.size() / 64)); // a guess at the lines of a usual export
+    }
 
     QStringView body(text);
     // End-of-file marks some old tools write.
@@ -235,6 +238,17 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     };
     bool stopped = false;
     for (qsizetype i = 0; i < n; ++i) {
+        // Four characters at a time while none of them is below ',' (so none is a quote, a
+        // comma or a CR): a lane of the word below it borrows and sets its top bit.
+        while (i + 4 <= n) {
+            quint64 word;
+            memcpy(&word, p + i, sizeof word);
+            if (((word - 0x002D002D002D002Dull) & ~word & 0x8000800080008000ull) != 0)
+                break;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         const char16_t c = p[i].unicode();
         if (c > u',')
             continue; // most characters: nothing to cut
