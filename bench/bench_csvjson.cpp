@@ -18,28 +18,30 @@
 
 namespace {
 
-// Best of a few runs. Each run gets fresh tables, made and freed outside the timing.
-double importSeconds(const std::function<void(WorkingTables &)> &work, int repeats = 3)
+// The bare work and the import in alternating rounds, each timed by its best round: a machine
+// that is busy for a while slows both alike instead of only one of them. Every import round
+// gets fresh tables, made and freed outside the timing.
+struct Timing
 {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        auto tables = std::make_unique<WorkingTables>();
-        const auto t0 = std::chrono::steady_clock::now();
-        work(*tables);
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
+    double bare = 1e30;
+    double import = 1e30;
+};
 
-double seconds(const std::function<void()> &work, int repeats = 3)
+Timing alternate(const std::function<void()> &bare,
+                 const std::function<void(WorkingTables &)> &work, int rounds = 5)
 {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    Timing best;
+    for (int i = 0; i < rounds; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        bare();
+        auto t1 = std::chrono::steady_clock::now();
+        best.bare = std::min(best.bare, std::chrono::duration<double>(t1 - t0).count());
+
+        auto tables = std::make_unique<WorkingTables>();
+        t0 = std::chrono::steady_clock::now();
+        work(*tables);
+        t1 = std::chrono::steady_clock::now();
+        best.import = std::min(best.import, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
 }
@@ -105,40 +107,44 @@ int main(int argc, char **argv)
     writeFile(csv, csvExport(100000));
     // Bare: read, decode and cut the text into lines and fields at every comma.
     volatile qsizetype sink = 0;
-    const double bareCsv = seconds([&] {
-        QFile f(csv);
-        if (!f.open(QIODevice::ReadOnly))
-            std::abort();
-        const QString text = QString::fromUtf8(f.readAll());
-        qsizetype fields = 0;
-        for (QStringView line : QStringView(text).split(u"\r\n"))
-            fields += line.split(u',').size();
-        sink = fields;
-    });
-    const double importCsv = importSeconds([&](WorkingTables &w) {
-        WielrendataImport(w, host).ImportFile(csv);
-        if (w.TableRider.RecordCount() != 100000)
-            std::abort();
-    });
+    const Timing csvTiming = alternate(
+        [&] {
+            QFile f(csv);
+            if (!f.open(QIODevice::ReadOnly))
+                std::abort();
+            const QString text = QString::fromUtf8(f.readAll());
+            qsizetype fields = 0;
+            for (QStringView line : QStringView(text).split(u"\r\n"))
+                fields += line.split(u',').size();
+            sink = fields;
+        },
+        [&](WorkingTables &w) {
+            WielrendataImport(w, host).ImportFile(csv);
+            if (w.TableRider.RecordCount() != 100000)
+                std::abort();
+        });
+    const double bareCsv = csvTiming.bare, importCsv = csvTiming.import;
     report("csv_import_vs_read", importCsv / bareCsv, 3);
 
     const QString json = dir.filePath("startlijst.json");
     const QByteArray jsonBytes = jsonExport(50000);
     writeFile(json, jsonBytes);
     // Bare: read and parse with the same parser and flags, nothing decoded or stored.
-    const double bareJson = seconds([&] {
-        QFile f(json);
-        if (!f.open(QIODevice::ReadOnly))
-            std::abort();
-        const QByteArray bytes = f.readAll();
-        const rapidjson::Document doc = ParseJsonText(bytes);
-        sink = doc["riders"].Size();
-    });
-    const double importJson = importSeconds([&](WorkingTables &w) {
-        RaceDirectorImport(w, host).ImportFile(json);
-        if (w.TableRider.RecordCount() != 50000)
-            std::abort();
-    });
+    const Timing jsonTiming = alternate(
+        [&] {
+            QFile f(json);
+            if (!f.open(QIODevice::ReadOnly))
+                std::abort();
+            const QByteArray bytes = f.readAll();
+            const rapidjson::Document doc = ParseJsonText(bytes);
+            sink = doc["riders"].Size();
+        },
+        [&](WorkingTables &w) {
+            RaceDirectorImport(w, host).ImportFile(json);
+            if (w.TableRider.RecordCount() != 50000)
+                std::abort();
+        });
+    const double bareJson = jsonTiming.bare, importJson = jsonTiming.import;
     report("json_import_vs_parse", importJson / bareJson, 3);
     std::printf("(csv %.3f s against %.3f s; json %.3f s against %.3f s)\n", importCsv, bareCsv,
                 importJson, bareJson);
