@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -100,6 +101,14 @@ bool bibOf(const rapidjson::Value &element, std::optional<qint64> *bib)
 // A text as a text column of the given size keeps it.
 QString asStored(const QString &text, int size)
 {
+    // Plain ASCII that fits is kept as it is; the code page holds all of it.
+    if (size <= 0 || text.size() <= size) {
+        char16_t any = 0;
+        for (QChar c : text)
+            any |= c.unicode();
+        if (any < 0x80)
+            return text;
+    }
     QString out = Cp1252::restrict(text);
     if (size > 0 && out.size() > size)
         out.truncate(size);
@@ -164,11 +173,21 @@ int compareTexts(const QString &a, const QString &b)
 {
     if (a.constData() == b.constData() && a.size() == b.size())
         return 0;
-    const QChar *x = a.constData(), *y = b.constData();
+    const auto *x = reinterpret_cast<const char16_t *>(a.constData());
+    const auto *y = reinterpret_cast<const char16_t *>(b.constData());
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Names of one field share long beginnings: pass over them four characters at a time.
+    for (; i + 4 <= n; i += 4) {
+        quint64 u, v;
+        memcpy(&u, x + i, sizeof u);
+        memcpy(&v, y + i, sizeof v);
+        if (u != v)
+            break;
+    }
+    for (; i < n; ++i) {
         if (x[i] != y[i])
-            return x[i].unicode() < y[i].unicode() ? -1 : 1;
+            return x[i] < y[i] ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
