@@ -40,15 +40,51 @@ QByteArray utf8Text(const QByteArray &bytes)
     return DecodeImportText(bytes).toUtf8();
 }
 
-// JsonGetText, with strings that come back often (race names) shared through a cache.
-QString textMember(const rapidjson::Value &value, const char *name, RecentTexts *recent)
+// A member's value as JsonGetText reads it.
+QString memberText(const rapidjson::Value &member);
+
+// The members a rider element is read by, each the first of its name as FindMember finds it,
+// gathered in one pass over the element.
+struct RiderMembers
 {
-    if (recent && value.IsObject()) {
-        const auto it = value.FindMember(name);
-        if (it != value.MemberEnd() && it->value.IsString())
-            return recent->GetUtf8(it->value.GetString(), it->value.GetStringLength());
+    const rapidjson::Value *bib = nullptr;
+    const rapidjson::Value *name = nullptr;
+    const rapidjson::Value *race = nullptr;
+    const rapidjson::Value *transponder = nullptr;
+};
+
+RiderMembers riderMembers(const rapidjson::Value &element)
+{
+    RiderMembers m;
+    if (!element.IsObject())
+        return m;
+    for (auto it = element.MemberBegin(); it != element.MemberEnd(); ++it) {
+        const char *s = it->name.GetString();
+        const rapidjson::SizeType n = it->name.GetStringLength();
+        auto is = [&](const char *want, rapidjson::SizeType length) {
+            return n == length && memcmp(s, want, length) == 0;
+        };
+        const rapidjson::Value **slot = nullptr;
+        if (is("bib", 3))
+            slot = &m.bib;
+        else if (is("name", 4))
+            slot = &m.name;
+        else if (is("race", 4))
+            slot = &m.race;
+        else if (is("transponder", 11))
+            slot = &m.transponder;
+        if (slot && !*slot)
+            *slot = &it->value;
     }
-    return JsonGetText(value, name);
+    return m;
+}
+
+// memberText, with strings that come back often (race names) shared through a cache.
+QString sharedText(const rapidjson::Value &member, RecentTexts &recent)
+{
+    if (member.IsString())
+        return recent.GetUtf8(member.GetString(), member.GetStringLength());
+    return memberText(member);
 }
 
 // A bib as exports write it: digits only, few enough for any whole number. Empty means none.
@@ -71,31 +107,28 @@ bool plainBib(const QString &text, std::optional<qint64> *bib)
     return true;
 }
 
-// The bib member read as JsonGetText reads it, without making a text of digits first.
-bool bibOf(const rapidjson::Value &element, std::optional<qint64> *bib)
+// The bib member read as memberText reads it, without making a text of digits first.
+bool bibOf(const rapidjson::Value &member, std::optional<qint64> *bib)
 {
-    if (element.IsObject()) {
-        const auto it = element.FindMember("bib");
-        if (it != element.MemberEnd() && it->value.IsString()) {
-            const char *p = it->value.GetString();
-            const rapidjson::SizeType n = it->value.GetStringLength();
-            if (n == 0) {
-                bib->reset();
-                return true;
-            }
-            if (n > 9)
-                return false;
-            qint64 v = 0;
-            for (rapidjson::SizeType i = 0; i < n; ++i) {
-                if (p[i] < '0' || p[i] > '9')
-                    return false;
-                v = v * 10 + (p[i] - '0');
-            }
-            *bib = v;
+    if (member.IsString()) {
+        const char *p = member.GetString();
+        const rapidjson::SizeType n = member.GetStringLength();
+        if (n == 0) {
+            bib->reset();
             return true;
         }
+        if (n > 9)
+            return false;
+        qint64 v = 0;
+        for (rapidjson::SizeType i = 0; i < n; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            v = v * 10 + (p[i] - '0');
+        }
+        *bib = v;
+        return true;
     }
-    return plainBib(JsonGetText(element, "bib"), bib);
+    return plainBib(memberText(member), bib);
 }
 
 // A text as a text column of the given size keeps it.
@@ -236,7 +269,13 @@ const rapidjson::Value &JsonGetArray(const rapidjson::Value &value, const char *
 
 QString JsonGetText(const rapidjson::Value &value, const char *name)
 {
-    const rapidjson::Value &member = findMember(value, name);
+    return memberText(findMember(value, name));
+}
+
+namespace {
+
+QString memberText(const rapidjson::Value &member)
+{
     switch (member.GetType()) {
     case rapidjson::kStringType:
         return QString::fromUtf8(member.GetString(), qsizetype(member.GetStringLength()));
@@ -253,6 +292,8 @@ QString JsonGetText(const rapidjson::Value &value, const char *name)
                                   .arg(JsonKindName(member), QStringLiteral("string")));
     }
 }
+
+} // namespace
 
 void RaceDirectorImport::Run()
 {
@@ -334,6 +375,20 @@ int RaceDirectorImport::ImportInOrder(const rapidjson::Value &list)
 
 void RaceDirectorImport::AddLinks(const rapidjson::Value &element, int riderId)
 {
+    const rapidjson::Value *transponders = nullptr;
+    if (element.IsObject()) {
+        const auto it = element.FindMember("transponder");
+        if (it != element.MemberEnd())
+            transponders = &it->value;
+    }
+    addLinks(transponders, riderId);
+}
+
+void RaceDirectorImport::addLinks(const rapidjson::Value *transponders, int riderId)
+{
+    // No usable "transponder": the rider stays without links.
+    if (!transponders || !transponders->IsArray())
+        return;
     MemTable &links = m_tables.TableTransponder;
     if (m_linkCode < 0) {
         m_linkCode = links.ColumnIndex(QStringLiteral("transpondercode"));
@@ -341,20 +396,15 @@ void RaceDirectorImport::AddLinks(const rapidjson::Value &element, int riderId)
     }
     const int lCode = m_linkCode;
     const int lRider = m_linkRider;
-    try {
-        for (const rapidjson::Value &transponder :
-             JsonGetArray(element, "transponder").GetArray()) {
-            try {
-                links.Insert();
-                links.FieldAt(lRider).SetAsInteger(riderId);
-                links.FieldAt(lCode).SetAsString(JsonGetText(transponder, "code"));
-                links.Post();
-            } catch (const std::exception &) {
-                links.Cancel();
-            }
+    for (const rapidjson::Value &transponder : transponders->GetArray()) {
+        try {
+            links.Insert();
+            links.FieldAt(lRider).SetAsInteger(riderId);
+            links.FieldAt(lCode).SetAsString(JsonGetText(transponder, "code"));
+            links.Post();
+        } catch (const std::exception &) {
+            links.Cancel();
         }
-    } catch (const std::exception &) {
-        // No usable "transponder": the rider stays without links.
     }
 }
 
@@ -382,7 +432,7 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
 
     struct Rider
     {
-        const rapidjson::Value *element;
+        const rapidjson::Value *transponders; // the member, when there is one
         int id;
         std::optional<qint64> bib;
         QString name;
@@ -410,12 +460,16 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
     std::unordered_map<QString, quint32, TextHash> raceOfText;
     std::vector<QString> races;
     for (const rapidjson::Value &element : list.GetArray()) {
-        Rider r{&element, 0, {}, {}, {}, 0};
+        const RiderMembers m = riderMembers(element);
+        Rider r{m.transponder, 0, {}, {}, {}, 0};
+        // A missing member, or one that is no text, leaves the element without a rider.
+        if (!m.bib || !m.name || !m.race)
+            continue;
         try {
-            if (!bibOf(element, &r.bib))
+            if (!bibOf(*m.bib, &r.bib))
                 return -1;
-            r.name = asStored(JsonGetText(element, "name"), columns[rName].size);
-            r.race = asStored(textMember(element, "race", &recentRaces), columns[rRace].size);
+            r.name = asStored(memberText(*m.name), columns[rName].size);
+            r.race = asStored(sharedText(*m.race, recentRaces), columns[rRace].size);
         } catch (const std::exception &) {
             continue; // no rider, and no number used
         }
@@ -499,7 +553,7 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         if (!stored[i])
             continue; // its number may be given again: no links to it
         ++added;
-        AddLinks(*list_[i].element, list_[i].id);
+        addLinks(list_[i].transponders, list_[i].id);
     }
     return added;
 }

@@ -54,6 +54,7 @@ private:
     int ImportSorted(const rapidjson::Value &list);
     int ImportInOrder(const rapidjson::Value &list);
     void AddLinks(const rapidjson::Value &element, int riderId);
+    void addLinks(const rapidjson::Value *transponders, int riderId);
 
     WorkingTables &m_tables;
     ImportHost &m_host;
