@@ -77,19 +77,47 @@ bool RecentTexts::worthLooking()
     return !m_off;
 }
 
+RecentTexts::Slot *RecentTexts::find(size_t h, QStringView text)
+{
+    for (Slot *slot : {&m_slots[h % Slots], &m_slots[(h / Slots) % Slots]}) {
+        if (slot->hash == h && slot->used && slot->text == text)
+            return slot;
+    }
+    return nullptr;
+}
+
+RecentTexts::Slot *RecentTexts::findUtf8(size_t h, const char *bytes, size_t size)
+{
+    for (Slot *slot : {&m_slots[h % Slots], &m_slots[(h / Slots) % Slots]}) {
+        if (slot->hash == h && slot->used && size_t(slot->bytes.size()) == size &&
+            memcmp(slot->bytes.constData(), bytes, size) == 0)
+            return slot;
+    }
+    return nullptr;
+}
+
+RecentTexts::Slot &RecentTexts::victim(size_t h)
+{
+    Slot &a = m_slots[h % Slots];
+    Slot &b = m_slots[(h / Slots) % Slots];
+    return a.used <= b.used ? a : b;
+}
+
 QString RecentTexts::Get(QStringView text)
 {
     if (!worthLooking())
         return text.toString();
     const size_t h = ImportTextHash(text);
-    Slot &slot = m_slots[h % Slots];
-    if (slot.hash == h && slot.text == text) {
+    Slot *slot = find(h, text);
+    if (slot) {
         ++m_hits;
     } else {
-        slot.hash = h;
-        slot.text = text.toString();
+        slot = &victim(h);
+        slot->hash = h;
+        slot->text = text.toString();
     }
-    return slot.text;
+    slot->used = ++m_clock;
+    return slot->text;
 }
 
 QString RecentTexts::GetUtf8(const char *bytes, size_t size)
@@ -97,14 +125,15 @@ QString RecentTexts::GetUtf8(const char *bytes, size_t size)
     if (!worthLooking())
         return QString::fromUtf8(bytes, qsizetype(size));
     const size_t h = ImportTextHash(bytes, size);
-    Slot &slot = m_slots[h % Slots];
-    if (slot.hash == h && size_t(slot.bytes.size()) == size &&
-        memcmp(slot.bytes.constData(), bytes, size) == 0) {
+    Slot *slot = findUtf8(h, bytes, size);
+    if (slot) {
         ++m_hits;
     } else {
-        slot.hash = h;
-        slot.bytes = QByteArray(bytes, qsizetype(size));
-        slot.text = QString::fromUtf8(bytes, qsizetype(size));
+        slot = &victim(h);
+        slot->hash = h;
+        slot->bytes = QByteArray(bytes, qsizetype(size));
+        slot->text = QString::fromUtf8(bytes, qsizetype(size));
     }
-    return slot.text;
+    slot->used = ++m_clock;
+    return slot->text;
 }

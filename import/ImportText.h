@@ -72,11 +72,18 @@ private:
         size_t hash = 0;
         QByteArray bytes; // the UTF-8 key, for GetUtf8 only
         QString text;
+        quint32 used = 0; // when last handed out
     };
     bool worthLooking();
+    // Each text may sit in one of two slots, so that a few texts that happen to share a slot
+    // do not keep pushing each other out.
+    Slot *find(size_t h, QStringView text);
+    Slot *findUtf8(size_t h, const char *bytes, size_t size);
+    Slot &victim(size_t h);
 
-    static constexpr size_t Slots = 64;
+    static constexpr size_t Slots = 256;
     std::array<Slot, Slots> m_slots;
+    quint32 m_clock = 0;
     int m_lookups = 0;
     int m_hits = 0;
     bool m_off = false;
