@@ -107,6 +107,11 @@ QString RecentTexts::Get(QStringView text)
 {
     if (!worthLooking())
         return text.toString();
+    if (m_last && m_last->text == text) {
+        ++m_hits;
+        m_last->used = ++m_clock;
+        return m_last->text;
+    }
     const size_t h = ImportTextHash(text);
     Slot *slot = find(h, text);
     if (slot) {
@@ -117,6 +122,7 @@ QString RecentTexts::Get(QStringView text)
         slot->text = text.toString();
     }
     slot->used = ++m_clock;
+    m_last = slot;
     return slot->text;
 }
 

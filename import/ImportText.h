@@ -84,6 +84,7 @@ private:
     static constexpr size_t Slots = 256;
     std::array<Slot, Slots> m_slots;
     quint32 m_clock = 0;
+    Slot *m_last = nullptr; // handed out last: sorted exports repeat it row after row
     int m_lookups = 0;
     int m_hits = 0;
     bool m_off = false;
