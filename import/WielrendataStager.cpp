@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -130,24 +131,42 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
         whole[size_t(f)] = isWholeNumberColumn(staging.Columns()[columns[size_t(f)]].type);
     }
 
-    // What the import reads, taken from the row before it is stored.
+    // What the import reads of each row is kept as the row is filled. A text the column keeps
+    // as it is given (plain ASCII that fits) is kept as given; any other value is read back
+    // from the row, so the import sees exactly what the table holds.
+    QString StagedRider::*const textOf[] = {&StagedRider::firstName, &StagedRider::lastName,
+                                            &StagedRider::license, &StagedRider::transponder1,
+                                            &StagedRider::transponder2};
+    const int textColumn[] = {staging.ColumnIndex(QStringLiteral("FirstName")),
+                              staging.ColumnIndex(QStringLiteral("LastName")),
+                              staging.ColumnIndex(QStringLiteral("DriverRegistration")),
+                              staging.ColumnIndex(QStringLiteral("Transponder1")),
+                              staging.ColumnIndex(QStringLiteral("Transponder2"))};
     const int colNo = staging.ColumnIndex(QStringLiteral("No"));
-    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
-    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
-    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
-    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
-    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
-    auto capture = [&] {
-        StagedRider r;
-        const MemTable::Field no = staging.FieldAt(colNo);
-        if (!no.IsNull())
-            r.no = no.AsInteger();
-        r.firstName = staging.FieldAt(colFirst).AsString();
-        r.lastName = staging.FieldAt(colLast).AsString();
-        r.license = staging.FieldAt(colLicense).AsString();
-        r.transponder1 = staging.FieldAt(colT1).AsString();
-        r.transponder2 = staging.FieldAt(colT2).AsString();
-        return r;
+    std::array<QString StagedRider::*, kFields> capturedAs{};
+    std::array<int, kFields> sizeOf{};
+    for (size_t f = 0; f < size_t(kFields); ++f) {
+        sizeOf[f] = staging.Columns()[columns[f]].size;
+        for (size_t t = 0; t < std::size(textColumn); ++t) {
+            if (columns[f] == textColumn[t])
+                capturedAs[f] = textOf[t];
+        }
+    }
+    StagedRider current;
+    auto keep = [&](size_t f, const QString &given) {
+        if (!rows)
+            return;
+        if (columns[f] == colNo) {
+            const MemTable::Field no = staging.FieldAt(colNo);
+            if (!no.IsNull())
+                current.no = no.AsInteger();
+        } else if (QString StagedRider::*text = capturedAs[f]) {
+            char16_t any = 0;
+            for (QChar c : given)
+                any |= c.unicode();
+            const bool asGiven = any < 0x80 && (sizeOf[f] <= 0 || given.size() <= sizeOf[f]);
+            current.*text = asGiven ? given : staging.FieldAt(columns[f]).AsString();
+        }
     };
     if (rows) {
         rows->clear();
@@ -171,14 +190,17 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             return;
         const MemTable::Field column = staging.FieldAt(columns[f]);
         qint64 number = 0;
-        if (whole[f] && plainDigits(field, &number))
+        if (whole[f] && plainDigits(field, &number)) {
             column.SetAsInteger(number);
-        else if (whole[f])
-            column.SetAsString(field.toString()); // the table words the error
-        else if (hasQuote)
-            column.SetAsString(unquoted); // a copy of its own already
-        else
-            column.SetAsString(recent[f].Get(field));
+            if (rows && columns[f] == colNo)
+                current.no = number;
+            return;
+        }
+        const QString given = whole[f]   ? field.toString() // the table words the error
+                              : hasQuote ? unquoted         // a copy of its own already
+                                         : recent[f].Get(field);
+        column.SetAsString(given);
+        keep(f, given);
     };
 
     // One pass over the text cuts it as SplitLines and each line as SplitFields would: the
@@ -214,15 +236,13 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
                 fields[fieldCount++] = {body.mid(fieldStart, end - fieldStart), hasQuote};
             try {
                 staging.Append();
+                if (rows)
+                    current = StagedRider();
                 for (size_t f = 0; f < fieldCount; ++f)
                     store(f, fields[f].text, fields[f].hasQuote);
-                if (rows) {
-                    StagedRider r = capture();
-                    staging.Post();
-                    rows->push_back(std::move(r));
-                } else {
-                    staging.Post();
-                }
+                staging.Post();
+                if (rows)
+                    rows->push_back(std::move(current));
             } catch (const std::exception &e) {
                 staging.Cancel();
                 result.error = QStringLiteral("Error tijdens het importeren van data.\n%1")
