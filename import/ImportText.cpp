@@ -103,10 +103,12 @@ RecentTexts::Slot &RecentTexts::victim(size_t h)
     return a.used <= b.used ? a : b;
 }
 
-QString RecentTexts::Get(QStringView text)
+const QString &RecentTexts::Get(QStringView text)
 {
-    if (!worthLooking())
-        return text.toString();
+    if (!worthLooking()) {
+        m_uncached = text.toString();
+        return m_uncached;
+    }
     if (m_last && m_last->text == text) {
         ++m_hits;
         m_last->used = ++m_clock;
@@ -126,10 +128,12 @@ QString RecentTexts::Get(QStringView text)
     return slot->text;
 }
 
-QString RecentTexts::GetUtf8(const char *bytes, size_t size)
+const QString &RecentTexts::GetUtf8(const char *bytes, size_t size)
 {
-    if (!worthLooking())
-        return QString::fromUtf8(bytes, qsizetype(size));
+    if (!worthLooking()) {
+        m_uncached = QString::fromUtf8(bytes, qsizetype(size));
+        return m_uncached;
+    }
     const size_t h = ImportTextHash(bytes, size);
     Slot *slot = findUtf8(h, bytes, size);
     if (slot) {

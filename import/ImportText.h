@@ -62,9 +62,10 @@ inline void PrefetchForRead(const void *address)
 class RecentTexts
 {
 public:
-    QString Get(QStringView text);
+    // The shared copy; the reference holds until the next call.
+    const QString &Get(QStringView text);
     // UTF-8 bytes, decoded on a miss.
-    QString GetUtf8(const char *bytes, size_t size);
+    const QString &GetUtf8(const char *bytes, size_t size);
 
 private:
     struct Slot
@@ -85,6 +86,7 @@ private:
     std::array<Slot, Slots> m_slots;
     quint32 m_clock = 0;
     Slot *m_last = nullptr; // handed out last: sorted exports repeat it row after row
+    QString m_uncached;     // handed out while the cache is off
     int m_lookups = 0;
     int m_hits = 0;
     bool m_off = false;

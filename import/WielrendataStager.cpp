@@ -181,6 +181,7 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     // Repeated texts of a column share one copy.
     std::array<RecentTexts, kFields> recent;
     QString unquoted;
+    QString own;
     auto store = [&](size_t f, QStringView field, bool hasQuote) {
         if (hasQuote) {
             unquoted = UnquoteField(field);
@@ -196,11 +197,16 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
                 current.no = number;
             return;
         }
-        const QString given = whole[f]   ? field.toString() // the table words the error
-                              : hasQuote ? unquoted         // a copy of its own already
-                                         : recent[f].Get(field);
-        column.SetAsString(given);
-        keep(f, given);
+        // By reference: every copy of a text costs a locked count.
+        const QString *given = &unquoted; // a quoted field has a copy of its own already
+        if (whole[f]) {
+            own = field.toString(); // the table words the error
+            given = &own;
+        } else if (!hasQuote) {
+            given = &recent[f].Get(field);
+        }
+        column.SetAsString(*given);
+        keep(f, *given);
     };
 
     // One pass over the text cuts it as SplitLines and each line as SplitFields would: the
