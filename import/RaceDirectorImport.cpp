@@ -437,7 +437,7 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         std::optional<qint64> bib;
         QString name;
         QString race;
-        quint32 race_; // which of the distinct races
+        quint32 raceId; // which of the distinct races
     };
     std::vector<Rider> list_;
     list_.reserve(list.Size());
@@ -481,7 +481,7 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
                 races.push_back(r.race);
             known = raceOfCopy.emplace(copy, text.first->second).first;
         }
-        r.race_ = known->second;
+        r.raceId = known->second;
         list_.push_back(std::move(r));
     }
 
@@ -510,7 +510,7 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
     keys.reserve(list_.size());
     for (size_t i = 0; i + 1 < list_.size(); ++i) {
         const quint64 bib = list_[i].bib ? quint64(*list_[i].bib) + 1 : 0;
-        keys.push_back({(quint64(rankOfRace[list_[i].race_]) << 32) | bib, quint32(i)});
+        keys.push_back({(quint64(rankOfRace[list_[i].raceId]) << 32) | bib, quint32(i)});
     }
     sortKeepingFileOrder(keys);
     // Names only decide among riders of one race and bib.
