@@ -129,14 +129,18 @@ int main(int argc, char **argv)
     const QString json = dir.filePath("startlijst.json");
     const QByteArray jsonBytes = jsonExport(50000);
     writeFile(json, jsonBytes);
-    // Bare: read and parse with the same parser and flags, nothing decoded or stored.
+    // Bare: read and parse in place with the same parser and flags as the import, nothing
+    // decoded or stored.
     const Timing jsonTiming = alternate(
         [&] {
             QFile f(json);
             if (!f.open(QIODevice::ReadOnly))
                 std::abort();
-            const QByteArray bytes = f.readAll();
-            const rapidjson::Document doc = ParseJsonText(bytes);
+            QByteArray bytes = f.readAll();
+            rapidjson::Document doc;
+            doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag |
+                            rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag>(
+                bytes.data());
             sink = doc["riders"].Size();
         },
         [&](WorkingTables &w) {
