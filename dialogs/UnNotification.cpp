@@ -1,6 +1,7 @@
 #include "UnNotification.h"
 
 #include "CenterOnScreen.h"
+#include "DialogKeys.h"
 #include "GradientButton.h"
 #include "LanguageTable.h"
 #include "StyledPanel.h"
@@ -277,14 +278,6 @@ void TFrmNotification::showEvent(QShowEvent *event)
 
 void TFrmNotification::keyPressEvent(QKeyEvent *event)
 {
-    // Enter and Escape belong to no button at window level: only a focused button answers.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!SwallowWindowLevelKey(event))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -1,6 +1,7 @@
 #include "UnNumericInput.h"
 
 #include "CenterOnScreen.h"
+#include "DialogKeys.h"
 #include "GradientButton.h"
 #include "StyledPanel.h"
 
@@ -282,13 +283,6 @@ void TFrmNumericInput::showEvent(QShowEvent *event)
 void TFrmNumericInput::keyPressEvent(QKeyEvent *event)
 {
     // Enter and Escape are typed into the value field; at window level they belong to no key.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
+    if (!SwallowWindowLevelKey(event))
         QDialog::keyPressEvent(event);
-    }
 }
