@@ -2,6 +2,7 @@
 // simulator: a second unknown transponder arrives while the first question is open, opens a
 // question of its own on top, and both are answered and completed on their own.
 #include "HandlerGuard.h"
+#include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
 
@@ -41,32 +42,18 @@ class TestLinkWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QProcess sim;
+    SimulatorProcess simulator;
     QString port;
 
-    void command(const QByteArray &line)
-    {
-        sim.write(line + "\n");
-        sim.waitForBytesWritten(1000);
-    }
+    void command(const QByteArray &line) { simulator.command(line); }
 
 private slots:
     void init()
     {
-        QVERIFY(dir.isValid());
-        port = dir.filePath("tester");
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(TESTER_SIM, {"--link", port});
-        QVERIFY(sim.waitForStarted(5000));
-        QTRY_VERIFY(QFileInfo::exists(port));
+        QVERIFY(simulator.start());
+        port = simulator.port;
     }
-    void cleanup()
-    {
-        sim.write("quit\n");
-        if (!sim.waitForFinished(3000))
-            sim.kill();
-    }
+    void cleanup() { simulator.stop(); }
 
     void twoUnknownTranspondersAreLinkedOneInsideTheOther()
     {

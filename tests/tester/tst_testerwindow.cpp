@@ -2,6 +2,7 @@
 // taken off, the display reset, a failing answer, stop, and a port that does not open.
 #include "HandlerGuard.h"
 #include "LevelBar.h"
+#include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
 
@@ -35,32 +36,18 @@ class TestTesterWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QProcess sim;
+    SimulatorProcess simulator;
     QString port;
 
-    void command(const QByteArray &line)
-    {
-        sim.write(line + "\n");
-        QVERIFY(sim.waitForBytesWritten(1000));
-    }
+    void command(const QByteArray &line) { QVERIFY(simulator.command(line)); }
 
 private slots:
     void init()
     {
-        QVERIFY(dir.isValid());
-        port = dir.filePath("tester");
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(TESTER_SIM, {"--link", port});
-        QVERIFY(sim.waitForStarted(5000));
-        QTRY_VERIFY(QFileInfo::exists(port));
+        QVERIFY(simulator.start());
+        port = simulator.port;
     }
-    void cleanup()
-    {
-        sim.write("quit\n");
-        if (!sim.waitForFinished(3000))
-            sim.kill();
-    }
+    void cleanup() { simulator.stop(); }
 
     void scansFromTheSimulatorReachTheWindow()
     {
@@ -160,7 +147,7 @@ private slots:
     void aPortThatDoesNotOpenShowsTheErrorAndStaysUnconnected()
     {
         ErrorBoxes boxes;
-        const QString missing = dir.filePath("no-tester");
+        const QString missing = simulator.filePath("no-tester");
         TFrmTavrel w(nullptr, [missing] { return QStringList{missing}; });
         w.show();
         w.BtnTransponderCheck->click();
