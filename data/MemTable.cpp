@@ -329,34 +329,67 @@ bool isNumericVariant(const QVariant &v)
 
 } // namespace
 
-// The lookup index of one column: an open-addressing table whose cells are the entries
-// themselves, each one cache line holding a value and the rows that hold it. A lookup reads
-// one cell (rarely the next few), so a large table costs about one memory access more than a
-// small one.
+// The lookup index of one column: an open-addressing table of 32-byte cells, each holding a
+// value (short Latin-1 text in the cell itself) and the row or rows that hold it. A lookup
+// reads one cell, rarely the next few; small cells keep a large table's cells close together
+// in memory, so a large table costs little more than a small one.
 struct MemTable::Index
 {
-    struct alignas(64) Entry
+    struct Group
+    {
+        std::vector<Node *> nodes; // more than one row with this value
+    };
+    struct Cell
     {
         quint32 hash = 0;
-        quint16 kind = 0;
+        quint8 kind = 0xFF; // the Value alternative; 0xFF: the cell is empty
+        quint8 heap = 0;    // 1: the text lives in `big`
         quint16 length = 0;
-        qint64 number = 0;
-        char16_t small[IndexKey::Inline] = {};
-        Node *first = nullptr;                     // nullptr: the cell is empty
-        std::unique_ptr<QString> big;              // text longer than `small` holds
-        std::unique_ptr<std::vector<Node *>> more; // further rows with this value
+        quintptr rows = 0; // Node * for one row, Group * | 1 for several
+        union {
+            char latin1[16];
+            qint64 number;
+            QString *big;
+        } key = {};
 
+        bool empty() const { return kind == 0xFF; }
+        Node *single() const { return (rows & 1) ? nullptr : reinterpret_cast<Node *>(rows); }
+        Group *group() const
+        {
+            return (rows & 1) ? reinterpret_cast<Group *>(rows & ~quintptr(1)) : nullptr;
+        }
         bool matches(const IndexKey &k, quint32 h) const
         {
-            if (hash != h || kind != k.kind || length != k.length || number != k.number)
+            if (hash != h || kind != k.kind || length != k.length)
                 return false;
-            const QChar *mine = big ? big->constData() : reinterpret_cast<const QChar *>(small);
-            return std::memcmp(mine, k.chars(), size_t(length) * sizeof(QChar)) == 0;
+            if (kind != 1)
+                return key.number == k.number;
+            const QChar *c = k.chars();
+            if (heap)
+                return std::memcmp(key.big->constData(), c, size_t(length) * sizeof(QChar)) == 0;
+            for (int i = 0; i < length; ++i) {
+                if (c[i].unicode() != static_cast<unsigned char>(key.latin1[i]))
+                    return false;
+            }
+            return true;
+        }
+        void release()
+        {
+            if (kind == 1 && heap)
+                delete key.big;
+            delete group();
+            *this = Cell();
         }
     };
 
-    std::vector<Entry> cells = std::vector<Entry>(16);
+    static_assert(sizeof(Cell) == 32, "two cells to a cache line");
+    std::vector<Cell> cells = std::vector<Cell>(16);
     size_t used = 0;
+
+    Index() = default;
+    Index(const Index &) = delete;
+    Index &operator=(const Index &) = delete;
+    ~Index() { clear(); }
 
     size_t mask() const { return cells.size() - 1; }
     static quint32 hashOf(const IndexKey &key) { return quint32(qHash(key)); }
@@ -365,97 +398,113 @@ struct MemTable::Index
     size_t probe(const IndexKey &key, quint32 hash) const
     {
         size_t i = hash & mask();
-        while (cells[i].first && !cells[i].matches(key, hash))
+        while (!cells[i].empty() && !cells[i].matches(key, hash))
             i = (i + 1) & mask();
         return i;
     }
-    const Entry *find(const IndexKey &key) const
+    const Cell *find(const IndexKey &key) const
     {
-        const Entry &e = cells[probe(key, hashOf(key))];
-        return e.first ? &e : nullptr;
+        const Cell &c = cells[probe(key, hashOf(key))];
+        return c.empty() ? nullptr : &c;
     }
     void grow()
     {
-        std::vector<Entry> old(cells.size() * 2);
+        std::vector<Cell> old(cells.size() * 2);
         old.swap(cells);
-        for (Entry &e : old) {
-            if (!e.first)
+        for (const Cell &c : old) {
+            if (c.empty())
                 continue;
-            size_t i = e.hash & mask();
-            while (cells[i].first)
+            size_t i = c.hash & mask();
+            while (!cells[i].empty())
                 i = (i + 1) & mask();
-            cells[i] = std::move(e);
+            cells[i] = c; // the cell's pointers move with it
         }
     }
     void add(const IndexKey &key, Node *n)
     {
         const quint32 hash = hashOf(key);
         size_t i = probe(key, hash);
-        if (cells[i].first) {
-            Entry &e = cells[i];
-            if (!e.more)
-                e.more = std::make_unique<std::vector<Node *>>();
-            e.more->push_back(n);
+        if (!cells[i].empty()) {
+            Cell &c = cells[i];
+            Group *g = c.group();
+            if (!g) {
+                g = new Group;
+                g->nodes.push_back(c.single());
+                c.rows = reinterpret_cast<quintptr>(g) | 1;
+            }
+            g->nodes.push_back(n);
             return;
         }
         if ((used + 1) * 2 > cells.size()) {
             grow();
             i = probe(key, hash);
         }
-        Entry &e = cells[i];
-        e.hash = hash;
-        e.kind = quint16(key.kind);
-        e.length = quint16(key.length);
-        e.number = key.number;
-        if (key.length <= IndexKey::Inline)
-            std::memcpy(e.small, key.small, sizeof e.small);
-        else
-            e.big = std::make_unique<QString>(key.text);
-        e.first = n;
+        Cell &c = cells[i];
+        c.hash = hash;
+        c.kind = quint8(key.kind);
+        c.length = quint16(key.length);
+        if (key.kind == 1) {
+            const QChar *chars = key.chars();
+            bool latin1 = key.length <= int(sizeof c.key.latin1);
+            for (int k = 0; latin1 && k < key.length; ++k)
+                latin1 = chars[k].unicode() < 0x100;
+            if (latin1) {
+                for (int k = 0; k < key.length; ++k)
+                    c.key.latin1[k] = char(chars[k].unicode());
+            } else {
+                c.heap = 1;
+                c.key.big = new QString(chars, key.length);
+            }
+        } else {
+            c.key.number = key.number;
+        }
+        c.rows = reinterpret_cast<quintptr>(n);
         ++used;
     }
     void remove(const IndexKey &key, Node *n)
     {
         const size_t i = probe(key, hashOf(key));
-        Entry &e = cells[i];
-        if (!e.first)
+        Cell &c = cells[i];
+        if (c.empty())
             return;
-        if (e.more) {
-            auto &more = *e.more;
-            if (e.first == n) {
-                e.first = more.back();
-                more.pop_back();
-            } else {
-                more.erase(std::remove(more.begin(), more.end(), n), more.end());
+        if (Group *g = c.group()) {
+            auto &nodes = g->nodes;
+            nodes.erase(std::remove(nodes.begin(), nodes.end(), n), nodes.end());
+            if (nodes.size() == 1) {
+                c.rows = reinterpret_cast<quintptr>(nodes.front());
+                delete g;
             }
-            if (more.empty())
-                e.more.reset();
             return;
         }
-        if (e.first == n)
+        if (c.single() == n)
             eraseCell(i);
     }
     // Empties a cell and shifts back the cells after it that belong before the gap.
     void eraseCell(size_t i)
     {
+        cells[i].release();
         size_t j = i;
         for (;;) {
             j = (j + 1) & mask();
-            if (!cells[j].first)
+            if (cells[j].empty())
                 break;
             const size_t home = cells[j].hash & mask();
             const bool movable = (j > i) ? (home <= i || home > j) : (home <= i && home > j);
             if (movable) {
-                cells[i] = std::move(cells[j]);
+                cells[i] = cells[j];
+                cells[j] = Cell();
                 i = j;
             }
         }
-        cells[i] = Entry();
         --used;
     }
     void clear()
     {
-        cells = std::vector<Entry>(16);
+        for (Cell &c : cells) {
+            if (!c.empty())
+                c.release();
+        }
+        cells = std::vector<Cell>(16);
         used = 0;
     }
 };
@@ -1158,11 +1207,11 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     int bestPos = INT_MAX;
     bool several = keys.size() > 1;
     for (const IndexKey &k : keys) {
-        const Index::Entry *found = ix.find(k);
+        const Index::Cell *found = ix.find(k);
         if (!found)
             continue;
-        if (!several && !found->more) {
-            best = found->first; // the only match: no need to know where it stands
+        if (!several && found->single()) {
+            best = found->single(); // the only match: no need to know where it stands
             break;
         }
         several = true;
@@ -1173,9 +1222,10 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
                 best = n;
             }
         };
-        consider(found->first);
-        if (found->more) {
-            for (Node *n : *found->more)
+        if (Node *one = found->single())
+            consider(one);
+        if (const Index::Group *g = found->group()) {
+            for (Node *n : g->nodes)
                 consider(n);
         }
     }

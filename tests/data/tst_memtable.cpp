@@ -304,6 +304,14 @@ private slots:
                                           << "RiderName" << QVariant("Ann") << 0;
         QTest::newRow("exact name") << "rider"
                                     << "RiderName" << QVariant("Anna") << 3;
+        QTest::newRow("long name") << "rider"
+                                   << "RiderName" << QVariant("Alexander van der Westhuizen") << 6;
+        QTest::newRow("long name differing at its end")
+            << "rider"
+            << "RiderName" << QVariant("Alexander van der Westhuizer") << 0;
+        QTest::newRow("name beyond Latin-1")
+            << "rider"
+            << "RiderName" << QVariant(QString::fromUtf8("\u20acuro Renner")) << 7;
         QTest::newRow("code in other case") << "link"
                                             << "transpondercode" << QVariant("ab123") << 0;
         QTest::newRow("code: first link in row order")
@@ -330,6 +338,8 @@ private slots:
         addRider(r, 3, 3, "Anna", "Dames");
         addRider(r, 4, 7, "Ada", "Amateurs");
         addRider(r, 5, QVariant(), "Geen", "Dames");
+        addRider(r, 6, 30, "Alexander van der Westhuizen", "Senioren");
+        addRider(r, 7, 31, QString::fromUtf8("\u20acuro Renner"), "Dames");
         MemTable &l = w.TableTransponder;
         l.Open();
         addLink(l, "AB123", 21);
