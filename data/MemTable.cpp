@@ -1003,7 +1003,7 @@ QString MemTable::DisplayText(const Value &value)
 
 const ColumnDef &MemTable::Field::Def() const
 {
-    return m_table->m_columns[m_col];
+    return std::as_const(m_table->m_columns)[m_col];
 }
 
 bool MemTable::Field::IsNull() const
@@ -1117,7 +1117,8 @@ void MemTable::Field::SetAsString(const QString &text) const
     QString value = Cp1252::restrict(text);
     if (def.size > 0 && value.size() > def.size)
         value.truncate(def.size);
-    m_table->writeValue(m_col, std::move(value));
+    m_table->m_buffer[m_col] = std::move(value);
+    m_table->m_modified = true;
 }
 
 void MemTable::Field::SetAsInteger(qint64 value) const
