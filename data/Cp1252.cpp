@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include <cstring>
+
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
@@ -64,6 +66,14 @@ QString restrict(const QString &text)
     const QChar *p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
+    // Four plain ASCII characters at a time first.
+    while (i + 4 <= n) {
+        quint64 four;
+        std::memcpy(&four, p + i, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ull)
+            break;
+        i += 4;
+    }
     while (i < n) {
         const char16_t c = p[i].unicode();
         if (c >= 0x100 || (c >= 0x80 && c < 0xA0)) {
