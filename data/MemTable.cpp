@@ -1,6 +1,7 @@
 #include "MemTable.h"
 
 #include "Cp1252.h"
+#include "TextRules.h"
 
 #include <QHash>
 #include <QLocale>
@@ -126,29 +127,6 @@ QString closedMessage()
     return QStringLiteral("Cannot perform this operation on a closed dataset");
 }
 
-// A whole number as the operator types it: optional leading blanks, an optional sign, digits.
-bool parseWhole(const QString &text, qint64 *out)
-{
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text[i].isSpace())
-        ++i;
-    int start = i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    if (i == n)
-        return false;
-    for (int j = i; j < n; ++j) {
-        if (text[j] < u'0' || text[j] > u'9')
-            return false;
-    }
-    bool ok = false;
-    const qint64 v = text.mid(start).toLongLong(&ok);
-    if (ok)
-        *out = v;
-    return ok;
-}
-
 bool parseBool(const QString &text, bool *out)
 {
     const QString t = text.trimmed();
@@ -245,14 +223,9 @@ struct IndexKey
 // the library's keyed string hash.
 size_t qHash(const IndexKey &k, size_t seed = 0) noexcept
 {
-    quint64 h = 1469598103934665603ull ^ seed ^ quint64(k.kind);
-    if (k.kind == 1) {
-        const QChar *p = k.chars();
-        for (int i = 0; i < k.length; ++i)
-            h = (h ^ p[i].unicode()) * 1099511628211ull;
-    } else {
-        h = (h ^ quint64(k.number)) * 0x9E3779B97F4A7C15ull;
-    }
+    if (k.kind == 1)
+        return HashText(QStringView(k.chars(), k.length)) ^ seed;
+    const quint64 h = (quint64(k.number) ^ (quint64(k.kind) << 56) ^ seed) * 0x9E3779B97F4A7C15ull;
     return size_t(h ^ (h >> 29));
 }
 
@@ -880,7 +853,7 @@ Value MemTable::convertForWrite(int col, const QVariant &value) const
             const QString text = value.toString();
             if (text.isEmpty())
                 return Value();
-            if (!parseWhole(text, &v))
+            if (!ParseWholeNumber(text, &v))
                 throw TableError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
                                      .arg(text, def.name));
         }
@@ -1027,7 +1000,7 @@ qint32 MemTable::Field::AsInteger() const
         const QString &text = std::get<QString>(v);
         if (text.isEmpty())
             return 0;
-        if (!parseWhole(text, &n) || n < INT_MIN || n > INT_MAX)
+        if (!ParseWholeNumber(text, &n) || n < INT_MIN || n > INT_MAX)
             throw TableError(QStringLiteral("'%1' is not a valid integer value").arg(text));
         return qint32(n);
     }
@@ -1196,7 +1169,7 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
                 return false; // an empty text is no number, no date and no boolean
             if (isIntegerType(def.type) && value.metaType().id() == QMetaType::QString) {
                 qint64 dummy;
-                if (!parseWhole(value.toString(), &dummy))
+                if (!ParseWholeNumber(value.toString(), &dummy))
                     return false;
             }
             keys.append(keyOf(converted));
@@ -1304,10 +1277,7 @@ void MemTable::internSortText(Value *values)
 
 size_t MemTable::TextHash::operator()(const QString &text) const noexcept
 {
-    quint64 h = 1469598103934665603ull;
-    for (QChar c : text)
-        h = (h ^ c.unicode()) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
+    return HashText(text);
 }
 
 int MemTable::compareSort(const Value *a, const Value *b) const

@@ -114,7 +114,7 @@ const QString &RecentTexts::Get(QStringView text)
         m_last->used = ++m_clock;
         return m_last->text;
     }
-    const size_t h = ImportTextHash(text);
+    const size_t h = HashText(text);
     Slot *slot = find(h, text);
     if (slot) {
         ++m_hits;
@@ -134,7 +134,7 @@ const QString &RecentTexts::GetUtf8(const char *bytes, size_t size)
         m_uncached = QString::fromUtf8(bytes, qsizetype(size));
         return m_uncached;
     }
-    const size_t h = ImportTextHash(bytes, size);
+    const size_t h = HashText(bytes, size);
     Slot *slot = findUtf8(h, bytes, size);
     if (slot) {
         ++m_hits;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextRules.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -27,23 +29,6 @@ QString DecodeImportText(const QByteArray &bytes);
 
 // True when no byte is above 0x7F.
 bool IsAsciiText(const char *bytes, qsizetype size);
-
-// FNV-1a: far cheaper than the library's keyed string hash for the short keys of an import.
-inline size_t ImportTextHash(QStringView text)
-{
-    quint64 h = 1469598103934665603ull;
-    for (QChar c : text)
-        h = (h ^ c.unicode()) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
-}
-
-inline size_t ImportTextHash(const char *bytes, size_t size)
-{
-    quint64 h = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
-}
 
 // Asks the processor to fetch memory that will be read soon; a hint only.
 inline void PrefetchForRead(const void *address)

@@ -150,7 +150,7 @@ QString asStored(const QString &text, int size)
 
 struct TextHash
 {
-    size_t operator()(const QString &text) const noexcept { return ImportTextHash(text); }
+    size_t operator()(const QString &text) const noexcept { return HashText(text); }
 };
 
 // A rider's place in the rider list's order, and its place in the file.

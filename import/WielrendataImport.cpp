@@ -37,13 +37,13 @@ public:
         m_slots.assign(n, 0);
         m_entries.reserve(size_t(expected));
     }
-    // The rider of the licence, or nullptr. `h` is ImportTextHash(license).
+    // The rider of the licence, or nullptr. `h` is HashText(license).
     const int *Find(const QString &license, size_t h) const
     {
         const size_t i = probe(h, license);
         return m_slots[i] ? &m_entries[entryOf(m_slots[i])].rider : nullptr;
     }
-    const int *Find(const QString &license) const { return Find(license, ImportTextHash(license)); }
+    const int *Find(const QString &license) const { return Find(license, HashText(license)); }
     // Keeps the first rider of a licence.
     void Add(const QString &license, int rider, size_t h)
     {
@@ -55,7 +55,7 @@ public:
         m_entries.push_back({license, rider});
         m_slots[i] = slotOf(h, m_entries.size() - 1);
     }
-    void Add(const QString &license, int rider) { Add(license, rider, ImportTextHash(license)); }
+    void Add(const QString &license, int rider) { Add(license, rider, HashText(license)); }
     // Where a lookup of this hash starts; fetched ahead, it is in the cache when needed.
     const void *SlotOf(size_t h) const { return &m_slots[h & (m_slots.size() - 1)]; }
 
@@ -89,7 +89,7 @@ private:
         old.swap(m_slots);
         const size_t mask = m_slots.size() - 1;
         for (size_t e = 0; e < m_entries.size(); ++e) {
-            const size_t h = ImportTextHash(m_entries[e].license);
+            const size_t h = HashText(m_entries[e].license);
             size_t i = h & mask;
             while (m_slots[i])
                 i = (i + 1) & mask;
@@ -207,7 +207,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     // ahead of their turn.
     std::vector<size_t> hashes(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        hashes[i] = ImportTextHash(rows[i].license);
+        hashes[i] = HashText(rows[i].license);
     constexpr size_t kAhead = 8;
 
     NewRiderId ids(m_tables);

@@ -2,10 +2,12 @@
 
 #include "LineFramer.h"
 #include "TesterError.h"
+#include "TextRules.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -22,19 +24,13 @@ ScanProcessor::ScanProcessor(WorkingTables &tables, ScanDisplay &display)
 int ScanProcessor::ToWholeNumber(const QString &text)
 {
     const QString s = TrimControl(text);
-    bool ok = !s.isEmpty();
-    for (qsizetype i = 0; ok && i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        const bool digit = c >= u'0' && c <= u'9';
-        const bool sign = i == 0 && (c == u'+' || c == u'-');
-        ok = digit || sign;
-    }
-    int value = 0;
-    if (ok)
-        value = s.toInt(&ok, 10);
+    qint64 value = 0;
+    // Only digits and a sign after trimming: the shared rule would also skip leading blanks.
+    const bool ok = !s.isEmpty() && !s[0].isSpace() && ParseWholeNumber(s, &value) &&
+                    value >= INT_MIN && value <= INT_MAX;
     if (!ok)
         throw TesterError(QStringLiteral("'%1' is geen geldig geheel getal").arg(s));
-    return value;
+    return int(value);
 }
 
 void ScanProcessor::ProcessTesterLine(const QString &Line)
