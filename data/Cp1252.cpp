@@ -60,7 +60,10 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
-QString restrict(const QString &text)
+namespace {
+
+// Where the first character the code page cannot hold stands; the size when there is none.
+qsizetype firstUnfit(const QString &text)
 {
     // Nearly all text is Latin-1, which the code page holds as it is: check that quickly.
     const QChar *p = text.constData();
@@ -82,8 +85,11 @@ QString restrict(const QString &text)
         }
         ++i;
     }
-    if (i == n)
-        return text; // all of it fits: share it, no copy
+    return i;
+}
+
+QString withoutUnfit(const QString &text)
+{
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -91,6 +97,18 @@ QString restrict(const QString &text)
             out.append(c);
     }
     return out;
+}
+
+} // namespace
+
+QString restrict(const QString &text)
+{
+    return firstUnfit(text) == text.size() ? text : withoutUnfit(text);
+}
+
+QString restrict(QString &&text)
+{
+    return firstUnfit(text) == text.size() ? std::move(text) : withoutUnfit(text);
 }
 
 } // namespace Cp1252

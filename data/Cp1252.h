@@ -13,6 +13,7 @@ QString decode(const QByteArray &bytes);
 
 // Keeps only the characters the code page can hold, so a value reads back as it was stored.
 QString restrict(const QString &text);
+QString restrict(QString &&text); // no copy when all of it fits
 
 bool canEncode(char16_t ch);
 

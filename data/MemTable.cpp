@@ -543,6 +543,10 @@ void MemTable::checkEditing() const
 
 void MemTable::notify(Change::Kind kind, int row)
 {
+    if (m_bulkDepth > 0) {
+        m_bulkUnheard = true;
+        return;
+    }
     if (m_listeners.empty())
         return;
     const auto listeners = m_listeners; // a listener may remove itself
@@ -556,7 +560,9 @@ void MemTable::setCurrent(Node *node, bool eof, bool bof)
     m_current = node;
     m_eof = eof || node == nullptr;
     m_bof = bof || node == nullptr;
-    if (!m_listeners.empty()) // finding the position costs a walk up the tree
+    if (m_bulkDepth > 0)
+        m_bulkUnheard = true;
+    else if (!m_listeners.empty()) // finding the position costs a walk up the tree
         notify(Change::CurrentChanged, node ? positionOf(node) : -1);
 }
 
@@ -565,6 +571,7 @@ void MemTable::Open()
     if (Active())
         return;
     m_state = State::Browse;
+    placePending();
     notify(Change::Reset, -1);
     setCurrent(nodeAt(0), false, true);
 }
@@ -573,7 +580,7 @@ void MemTable::Close()
 {
     if (!Active())
         return;
-    m_buffer.clear();
+    dropEdit();
     m_modified = false;
     m_state = State::Inactive;
     notify(Change::Reset, -1);
@@ -582,7 +589,7 @@ void MemTable::Close()
 
 int MemTable::RecordCount() const
 {
-    return Active() ? sizeOf(m_root) : 0;
+    return Active() ? sizeOf(m_root) + int(m_pending.size()) : 0;
 }
 
 void MemTable::Clear()
@@ -590,11 +597,14 @@ void MemTable::Clear()
     if (m_state == State::Edit || m_state == State::Insert)
         m_state = State::Browse;
     m_buffer.clear();
+    m_newRow = nullptr; // freed with all the others below
     m_modified = false;
     // No pointer into the freed rows may be left when listeners hear of the change.
     ++m_structureVersion;
     m_root = nullptr;
     m_finger = nullptr;
+    m_pending.clear();
+    m_pendingBefore = nullptr;
     m_current = m_insertBefore = nullptr;
     m_eof = m_bof = true;
     m_pool->reset();
@@ -612,13 +622,8 @@ void MemTable::Insert()
 {
     checkActive();
     CheckBrowseMode();
-    if (m_buffer.size() == m_columns.size()) {
-        for (Value &v : m_buffer)
-            v = Value();
-    } else {
-        m_buffer.clear();
-        m_buffer.resize(m_columns.size());
-    }
+    // The new row is written in place; Cancel gives it back.
+    m_newRow = m_pool->take();
     m_modified = false;
     m_insertBefore = m_current;
     m_append = false;
@@ -635,6 +640,7 @@ void MemTable::Append()
 void MemTable::Edit()
 {
     checkActive();
+    placePending();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (!m_current) { // editing an empty table starts a new row, as data-aware forms expect
@@ -651,21 +657,27 @@ void MemTable::Edit()
 void MemTable::Post()
 {
     checkActive();
+    if (m_beforePost && (m_state == State::Insert || m_state == State::Edit))
+        m_beforePost();
     if (m_state == State::Insert) {
-        Node *node = m_pool->take();
-        m_pool->moveIn(node, m_buffer);
+        Node *node = m_newRow;
+        m_newRow = nullptr;
         internSortText(node->values());
-        if (!m_sortCols.empty())
-            insertSorted(node);
-        else if (m_append || !m_insertBefore)
-            insertBefore(node, m_append ? nullptr : nodeAt(0));
-        else
-            insertBefore(node, m_insertBefore);
+        if (deferInsert()) {
+            m_pending.push_back(node);
+        } else {
+            placePending();
+            if (!m_sortCols.empty())
+                insertSorted(node);
+            else if (m_append || !m_insertBefore)
+                insertBefore(node, m_append ? nullptr : nodeAt(0));
+            else
+                insertBefore(node, m_insertBefore);
+        }
         indexAdd(node);
-        // The buffer keeps its size for the next insert, which empties it.
         m_modified = false;
         m_state = State::Browse;
-        if (!m_listeners.empty()) {
+        if (listening()) {
             notify(Change::RowInserted, positionOf(node));
             notify(Change::StateChanged, -1);
         }
@@ -699,7 +711,7 @@ void MemTable::Cancel()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
-    m_buffer.clear();
+    dropEdit();
     m_modified = false;
     m_state = State::Browse;
     notify(Change::StateChanged, -1);
@@ -708,6 +720,7 @@ void MemTable::Cancel()
 void MemTable::Delete()
 {
     checkActive();
+    placePending();
     if (m_state == State::Insert) {
         Cancel();
         return;
@@ -722,8 +735,6 @@ void MemTable::Delete()
     const int pos = positionOf(node);
     indexRemove(node);
     removeNode(node);
-    if (m_finger == node)
-        m_finger = nullptr;
     m_current = next;
     m_pool->give(node);
     notify(Change::RowRemoved, pos);
@@ -742,23 +753,156 @@ void MemTable::CheckBrowseMode()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Bulk loads
+
+void MemTable::BeginBulkLoad()
+{
+    ++m_bulkDepth;
+}
+
+void MemTable::EndBulkLoad()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    placePending();
+    if (!m_bulkUnheard)
+        return;
+    m_bulkUnheard = false;
+    notify(Change::Reset, -1);
+    notify(Change::StateChanged, -1);
+    setCurrent(m_current, m_eof, m_bof);
+}
+
+// Whether a posted insert may wait for the end of the bulk load. In a table without sort
+// columns the first waiting row fixes where they all go; a row that would go elsewhere has the
+// waiting ones placed first.
+bool MemTable::deferInsert()
+{
+    if (m_bulkDepth == 0)
+        return false;
+    if (!m_sortCols.empty())
+        return false; // placed at once: imports bring rows mostly in order, next to the last
+
+    if (m_pending.empty()) {
+        m_pendingAppend = m_append;
+        m_pendingBefore = m_append ? nullptr : m_insertBefore;
+        return true;
+    }
+    if (m_append)
+        return m_pendingAppend;
+    return !m_pendingAppend && m_insertBefore == m_pending.back();
+}
+
+// Placing the waiting rows changes no row and no order anybody has seen, so readers that only
+// look at the table may do it.
+void MemTable::placePending() const
+{
+    if (!m_pending.empty())
+        const_cast<MemTable *>(this)->placePendingRows();
+}
+
+void MemTable::placePendingRows()
+{
+    std::vector<Node *> rows;
+    rows.swap(m_pending);
+    ++m_structureVersion;
+    // Each inserted row went before the one inserted before it: newest first.
+    if (!m_pendingAppend)
+        std::reverse(rows.begin(), rows.end());
+    const int at = m_pendingAppend  ? sizeOf(m_root)
+                   : m_pendingBefore ? positionOf(m_pendingBefore)
+                                     : 0;
+    m_pendingBefore = nullptr;
+    auto [before, after] = split(m_root, at);
+    m_root = merge(merge(before, buildTree(rows)), after);
+    if (m_root)
+        m_root->p = nullptr;
+}
+
+// A stable sort that makes use of the long sorted stretches rows mostly come in (a saved
+// table, one race after another): the stretches are merged two by two.
+void MemTable::sortRows(std::vector<Node *> &rows) const
+{
+    std::vector<size_t> runs{0};
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (compareSort(rows[i]->values(), rows[i - 1]->values()) < 0)
+            runs.push_back(i);
+    }
+    runs.push_back(rows.size());
+    std::vector<Node *> out(rows.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const size_t mid = runs[r + 1];
+            const size_t hi = r + 2 < runs.size() ? runs[r + 2] : mid;
+            size_t a = runs[r], b = mid, o = runs[r];
+            while (a < mid && b < hi)
+                out[o++] = compareSort(rows[b]->values(), rows[a]->values()) < 0 ? rows[b++]
+                                                                                  : rows[a++];
+            while (a < mid)
+                out[o++] = rows[a++];
+            while (b < hi)
+                out[o++] = rows[b++];
+            merged.push_back(hi);
+        }
+        rows.swap(out);
+        runs.swap(merged);
+    }
+}
+
+// The tree of rows given in order, in one pass: each row hangs where its priority puts it,
+// with the tree's right edge on a stack. A row leaves the stack with its whole subtree below
+// it, so its size is known then.
+MemTable::Node *MemTable::buildTree(const std::vector<Node *> &rows)
+{
+    std::vector<Node *> edge;
+    const auto finish = [](Node *n) { n->size = 1 + sizeOf(n->l) + sizeOf(n->r); };
+    for (Node *n : rows) {
+        Node *below = nullptr;
+        while (!edge.empty() && edge.back()->pri < n->pri) {
+            below = edge.back();
+            edge.pop_back();
+            finish(below);
+        }
+        n->l = below;
+        n->r = nullptr;
+        if (below)
+            below->p = n;
+        n->p = edge.empty() ? nullptr : edge.back();
+        if (n->p)
+            n->p->r = n;
+        edge.push_back(n);
+    }
+    while (!edge.empty()) {
+        finish(edge.back());
+        if (edge.size() == 1)
+            return edge.back();
+        edge.pop_back();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Moving
 
 void MemTable::First()
 {
     CheckBrowseMode();
+    placePending();
     setCurrent(nodeAt(0), false, true);
 }
 
 void MemTable::Last()
 {
     CheckBrowseMode();
+    placePending();
     setCurrent(nodeAt(sizeOf(m_root) - 1), true, false);
 }
 
 void MemTable::Next()
 {
     CheckBrowseMode();
+    placePending();
     if (!m_current) {
         m_eof = true;
         return;
@@ -773,6 +917,7 @@ void MemTable::Next()
 void MemTable::Prior()
 {
     CheckBrowseMode();
+    placePending();
     if (!m_current) {
         m_bof = true;
         return;
@@ -786,12 +931,14 @@ void MemTable::Prior()
 
 int MemTable::RecNo() const
 {
+    placePending();
     return (Active() && m_current) ? positionOf(m_current) : -1;
 }
 
 void MemTable::MoveTo(int row)
 {
     CheckBrowseMode();
+    placePending();
     if (row < 0 || row >= sizeOf(m_root))
         throw TableError(QStringLiteral("Row %1 does not exist").arg(row));
     setCurrent(nodeAt(row));
@@ -803,16 +950,33 @@ void MemTable::MoveTo(int row)
 const Value &MemTable::readValue(int col) const
 {
     checkActive();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (m_state == State::Insert)
+        return m_newRow->values()[col];
+    if (m_state == State::Edit)
         return m_buffer[col];
     return m_current ? m_current->values()[col] : kNull;
 }
 
-void MemTable::writeValue(int col, Value value)
+Value &MemTable::editValue(int col)
 {
     checkEditing();
-    m_buffer[col] = std::move(value);
     m_modified = true;
+    return m_state == State::Insert ? m_newRow->values()[col] : m_buffer[col];
+}
+
+void MemTable::writeValue(int col, Value value)
+{
+    editValue(col) = std::move(value);
+}
+
+// Ends a pending insert or edit without storing it.
+void MemTable::dropEdit()
+{
+    m_buffer.clear();
+    if (m_newRow) {
+        m_pool->give(m_newRow);
+        m_newRow = nullptr;
+    }
 }
 
 Value MemTable::convertForWrite(int col, const QVariant &value) const
@@ -903,6 +1067,7 @@ Value MemTable::convertForWrite(int col, const QVariant &value) const
 
 Value MemTable::ValueAt(int row, int col) const
 {
+    placePending();
     // Grids and importers read row after row: the next row is one step from the last one read.
     Node *n = nullptr;
     if (m_readCache.node && m_readCache.version == m_structureVersion) {
@@ -929,18 +1094,18 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
             loaded[i].append(std::move(v));
     }
     rows.clear();
-    if (!m_sortCols.empty()) {
-        std::stable_sort(loaded.begin(), loaded.end(), [this](const auto &a, const auto &b) {
-            return compareSort(a.constData(), b.constData()) < 0;
-        });
-    }
+    std::vector<Node *> nodes;
+    nodes.reserve(loaded.size());
     for (auto &r : loaded) {
         Node *node = m_pool->take();
         m_pool->moveIn(node, r);
         internSortText(node->values());
-        m_root = merge(m_root, node);
-        m_root->p = nullptr;
+        nodes.push_back(node);
     }
+    loaded.clear();
+    if (!m_sortCols.empty())
+        sortRows(nodes);
+    m_root = buildTree(nodes);
     for (auto &ix : m_indexes)
         ix.reset();
     ++m_structureVersion;
@@ -1086,12 +1251,23 @@ void MemTable::Field::SetAsString(const QString &text) const
         SetAsVariant(QVariant(text));
         return;
     }
-    m_table->checkEditing();
     QString value = Cp1252::restrict(text);
     if (def.size > 0 && value.size() > def.size)
         value.truncate(def.size);
-    m_table->m_buffer[m_col] = std::move(value);
-    m_table->m_modified = true;
+    m_table->editValue(m_col) = std::move(value);
+}
+
+void MemTable::Field::SetAsString(QString &&text) const
+{
+    const ColumnDef &def = Def();
+    if (def.type != ColumnType::Text) {
+        SetAsVariant(QVariant(text));
+        return;
+    }
+    QString value = Cp1252::restrict(std::move(text));
+    if (def.size > 0 && value.size() > def.size)
+        value.truncate(def.size);
+    m_table->editValue(m_col) = std::move(value);
 }
 
 void MemTable::Field::SetAsInteger(qint64 value) const
@@ -1144,6 +1320,7 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     checkActive();
     const int col = ColumnIndex(column);
     CheckBrowseMode();
+    placePending();
 
     QVarLengthArray<IndexKey, 2> keys;
     if (!value.isValid() || value.isNull()) {
@@ -1265,6 +1442,8 @@ void MemTable::internSortText(Value *values)
     if (!text || text->isEmpty())
         return;
     // Rows of one race usually come one after another: compare with the last one first.
+    if (text->constData() == m_lastSortText.constData() && text->size() == m_lastSortText.size())
+        return; // already the shared copy
     if (*text == m_lastSortText) {
         *text = m_lastSortText;
         return;
@@ -1506,6 +1685,8 @@ void MemTable::insertSorted(Node *n)
 void MemTable::removeNode(Node *n)
 {
     ++m_structureVersion;
+    if (m_finger == n)
+        m_finger = nullptr; // a row out of the tree is no place to insert next to
     const int pos = positionOf(n);
     auto [a, rest] = split(m_root, pos);
     auto [mid, c] = split(rest, 1);

@@ -85,6 +85,7 @@ public:
         bool IsNull() const;
 
         void SetAsString(const QString &text) const;
+        void SetAsString(QString &&text) const; // takes the text over, no copy
         void SetAsInteger(qint64 value) const;
         void SetAsBoolean(bool value) const;
         void SetAsDateTime(const QDateTime &value) const;
@@ -155,6 +156,25 @@ public:
     void Delete();
     // Finishes a pending insert or edit: stored when something was written, else cancelled.
     void CheckBrowseMode();
+
+    // Many rows at once (an import): rows posted until the matching EndBulkLoad wait in a list
+    // and are put in their places together, and listeners hear one reset at the end instead of
+    // a change per row. Anything that reads the table's order in between (moving, RecNo,
+    // ValueAt, Locate, Edit, Delete) places the waiting rows first, so every answer is the same
+    // as without a bulk load. Calls nest; BulkLoad below pairs them on every way out.
+    void BeginBulkLoad();
+    void EndBulkLoad();
+    class BulkLoad
+    {
+    public:
+        explicit BulkLoad(MemTable &table) : m_table(table) { m_table.BeginBulkLoad(); }
+        ~BulkLoad() { m_table.EndBulkLoad(); }
+        BulkLoad(const BulkLoad &) = delete;
+        BulkLoad &operator=(const BulkLoad &) = delete;
+
+    private:
+        MemTable &m_table;
+    };
     bool Modified() const { return m_modified; }
 
     void First();
@@ -179,6 +199,10 @@ public:
     // and then sorted when the table has sort columns.
     void LoadRows(std::vector<std::vector<Value>> rows);
 
+    // Runs at the start of every Post; an exception from it refuses the row, which stays
+    // pending for the caller to cancel or correct.
+    void SetBeforePost(std::function<void()> check) { m_beforePost = std::move(check); }
+
     int AddListener(Listener listener);
     void RemoveListener(int id);
 
@@ -196,10 +220,20 @@ private:
     void checkActive() const;
     void checkEditing() const;
     const Value &readValue(int col) const;
+    Value &editValue(int col);
     void writeValue(int col, Value value);
+    void dropEdit();
     Value convertForWrite(int col, const QVariant &value) const;
     void notify(Change::Kind kind, int row);
     void setCurrent(Node *node, bool eof = false, bool bof = false);
+    bool listening() const { return !m_listeners.empty() && m_bulkDepth == 0; }
+
+    // Rows posted during a bulk load.
+    bool deferInsert();
+    void placePending() const;
+    void placePendingRows();
+    void sortRows(std::vector<Node *> &rows) const;
+    static Node *buildTree(const std::vector<Node *> &rows);
 
     // Tree by position.
     static int sizeOf(const Node *n);
@@ -252,12 +286,23 @@ private:
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    RowValues m_buffer; // pending insert or edit
+    RowValues m_buffer;        // pending edit
+    Node *m_newRow = nullptr; // pending insert, written in place
     bool m_modified = false;
     Node *m_insertBefore = nullptr;
     bool m_append = false;
 
+    int m_bulkDepth = 0;
+    bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
+    std::vector<Node *> m_pending; // posted, not yet in the tree, in the order posted
+    // Where the waiting rows of a table without sort columns go: each before the one posted
+    // before it, the first before m_pendingBefore (nullptr: before the first row); or, when
+    // appended, one after the other at the end.
+    Node *m_pendingBefore = nullptr;
+    bool m_pendingAppend = false;
+
     std::vector<std::unique_ptr<Index>> m_indexes; // per column, built on first Locate
+    std::function<void()> m_beforePost;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListener = 1;
 };

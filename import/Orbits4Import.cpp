@@ -308,6 +308,9 @@ void Orbits4Import::ImportDocument()
             knownIds.insert(qint32(*v));
     }
 
+    // Rows join the tables in one go at the end (or when the import fails half-way).
+    MemTable::BulkLoad riderLoad(riders), linkLoad(links);
+
     // The typed binding checks the document; the loops below read the same elements and
     // attributes from the tree directly, which spares a typed object per element read.
     const std::shared_ptr<IXMLGroupsType> groups = BindGroupsDocument(m_document);
@@ -344,11 +347,11 @@ void Orbits4Import::ImportDocument()
                         riders.Cancel(); // a rider that does not fit is left out, its links not
                     }
                 }
-                const auto addLink = [&](const QString &code) {
+                const auto addLink = [&](QString code) {
                     links.Insert();
                     try {
                         linkRider.SetAsInteger(registration);
-                        linkCode.SetAsString(code);
+                        linkCode.SetAsString(std::move(code));
                         links.Post();
                     } catch (const std::exception &) {
                         links.Cancel();

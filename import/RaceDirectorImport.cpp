@@ -338,6 +338,7 @@ int RaceDirectorImport::importOwned(QByteArray bytes)
     if (doc.HasParseError())
         doc.SetNull();
     const rapidjson::Value &list = JsonGetArray(doc, "riders");
+    MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     const int added = ImportSorted(list);
     return added >= 0 ? added : ImportInOrder(list);
 }

@@ -211,6 +211,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     constexpr size_t kAhead = 8;
 
     NewRiderId ids(m_tables);
+    MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     int added = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const StagedRider &row = rows[i];

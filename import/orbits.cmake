@@ -6,4 +6,4 @@ target_sources(tavrel_import PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DRAVOrbits_participant.h
   ${CMAKE_CURRENT_LIST_DIR}/Orbits4Import.cpp ${CMAKE_CURRENT_LIST_DIR}/Orbits4Import.h
 )
-target_link_libraries(tavrel_import PUBLIC pugixml::pugixml)
+target_link_libraries(tavrel_import PUBLIC $<IF:$<TARGET_EXISTS:pugixml::static>,pugixml::static,pugixml::pugixml>)

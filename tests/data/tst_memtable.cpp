@@ -279,6 +279,14 @@ private slots:
         QCOMPARE(t.RecNo(), 1);
         QCOMPARE(t.FieldByName("Ridername").AsString(), QString("Zeger"));
         QCOMPARE(column(t, "Ridername").mid(0, 3), QStringList({"Finn", "Zeger", "Eva"}));
+
+        // The row added last, edited at once so that it moves, also goes to its own place.
+        addRider(t, 8, 99, "Gert", "Junioren");
+        t.Edit();
+        t.FieldByName("BIB").SetAsInteger(4);
+        t.Post();
+        QCOMPARE(column(t, "Ridername"),
+                 QStringList({"Finn", "Zeger", "Eva", "Anna", "Bart", "Gert", "Cor", "Dirk"}));
     }
 
     void locateRules_data()
@@ -384,9 +392,19 @@ private slots:
     }
 
     // Random inserts, edits, deletes and lookups against a plain list kept by hand: the tree,
-    // its sorted inserts and the lookup index must agree with it at every step.
+    // its sorted inserts and the lookup index must agree with it at every step. With bulk loads
+    // on and off at random (nested at times), rows posted in between wait and are placed later;
+    // every answer must still be the same.
+    void randomOperationsAgreeWithAPlainList_data()
+    {
+        QTest::addColumn<bool>("bulk");
+        QTest::newRow("one row at a time") << false;
+        QTest::newRow("with bulk loads") << true;
+    }
+
     void randomOperationsAgreeWithAPlainList()
     {
+        QFETCH(bool, bulk);
         WorkingTables w;
         MemTable &riders = w.TableRider;
         MemTable &links = w.TableTransponder;
@@ -400,6 +418,8 @@ private slots:
         };
         std::vector<Rider> model;
         QStringList linkModel;
+        int linkCurrent = -1; // where the links' current row stands in linkModel
+        int bulkDepth = 0;
         auto less = [](const Rider &a, const Rider &b) {
             if (a.race != b.race)
                 return QString::compare(a.race, b.race, Qt::CaseSensitive) < 0;
@@ -410,8 +430,8 @@ private slots:
             seed = seed * 1103515245u + 12345u;
             return int((seed >> 8) % unsigned(n));
         };
-        for (int step = 0; step < 3000; ++step) {
-            const int op = rnd(10);
+        for (int step = 0; step < 6000; ++step) {
+            const int op = rnd(bulk ? 12 : 10);
             if (op < 5) {
                 const Rider r{step, rnd(20), QStringLiteral("R%1").arg(rnd(4))};
                 addRider(riders, r.id, r.bib, "x", r.race);
@@ -437,19 +457,36 @@ private slots:
                 model.erase(model.begin() + at);
             } else if (op < 9) {
                 const QString code = QStringLiteral("C%1").arg(rnd(200));
-                if (!linkModel.isEmpty() && rnd(3) == 0) {
-                    const int at = rnd(int(linkModel.size()));
-                    links.MoveTo(at);
+                const int how = rnd(8);
+                if (!linkModel.isEmpty() && how == 0) {
+                    linkCurrent = rnd(int(linkModel.size()));
+                    links.MoveTo(linkCurrent);
                 }
-                const int at = links.RecordCount() ? links.RecNo() : 0;
-                addLink(links, code, step);
-                linkModel.insert(at, code);
-            } else {
+                if (how == 1) { // appended at the end
+                    links.Append();
+                    links.FieldByName("transpondercode").SetAsString(code);
+                    links.Post();
+                    linkCurrent = int(linkModel.size());
+                } else if (how == 2) { // an insert that is cancelled
+                    links.Insert();
+                    links.FieldByName("transpondercode").SetAsString(code);
+                    links.Cancel();
+                    continue;
+                } else {
+                    linkCurrent = std::max(linkCurrent, 0);
+                    addLink(links, code, step);
+                }
+                linkModel.insert(linkCurrent, code);
+                QCOMPARE(links.RecordCount(), int(linkModel.size()));
+                QCOMPARE(links.FieldByName("transpondercode").AsString(), code);
+            } else if (op < 10) {
                 const QString code = QStringLiteral("C%1").arg(rnd(200));
                 const int expected = int(linkModel.indexOf(code));
                 QCOMPARE(links.Locate("transpondercode", code), expected >= 0);
-                if (expected >= 0)
+                if (expected >= 0) {
                     QCOMPARE(links.RecNo(), expected);
+                    linkCurrent = expected;
+                }
                 const int bib = rnd(20);
                 int first = -1;
                 for (int i = 0; i < int(model.size()); ++i) {
@@ -461,12 +498,68 @@ private slots:
                 QCOMPARE(riders.Locate("BIB", bib), first >= 0);
                 if (first >= 0)
                     QCOMPARE(riders.RecNo(), first);
+            } else if (op < 11 || bulkDepth == 0) {
+                riders.BeginBulkLoad();
+                links.BeginBulkLoad();
+                ++bulkDepth;
+            } else {
+                riders.EndBulkLoad();
+                links.EndBulkLoad();
+                --bulkDepth;
             }
+        }
+        for (; bulkDepth > 0; --bulkDepth) {
+            riders.EndBulkLoad();
+            links.EndBulkLoad();
         }
         QCOMPARE(riders.RecordCount(), int(model.size()));
         for (int i = 0; i < int(model.size()); ++i)
             QCOMPARE(MemTable::DisplayText(riders.ValueAt(i, 0)), QString::number(model[i].id));
         QCOMPARE(column(links, "transpondercode"), linkModel);
+    }
+
+    // Listeners hear nothing while a bulk load runs and one reset when it ends, after which
+    // every row is in its place and the last posted row is current.
+    void bulkLoadTellsListenersOnceAtTheEnd()
+    {
+        WorkingTables w;
+        MemTable &t = w.TableTransponder;
+        t.Open();
+        addLink(t, "OLD", 1);
+        QList<MemTable::Change::Kind> heard;
+        QStringList seenAtReset;
+        t.AddListener([&](const MemTable::Change &c) {
+            heard << c.kind;
+            if (c.kind == MemTable::Change::Reset)
+                seenAtReset = column(t, "transpondercode");
+        });
+        {
+            MemTable::BulkLoad load(t);
+            MemTable::BulkLoad nested(t);
+            addLink(t, "A", 2);
+            addLink(t, "B", 3);
+            QCOMPARE(t.RecordCount(), 3);
+            t.Insert();
+            t.Cancel();
+            addLink(t, "C", 4);
+        }
+        QCOMPARE(heard.count(MemTable::Change::Reset), 1);
+        QCOMPARE(heard.count(MemTable::Change::RowInserted), 0);
+        QCOMPARE(seenAtReset, QStringList({"C", "B", "A", "OLD"}));
+        QCOMPARE(t.RecNo(), 0);
+        QCOMPARE(t.FieldByName("transpondercode").AsString(), QString("C"));
+
+        // Clearing and closing in the middle lose nothing that should stay.
+        {
+            MemTable::BulkLoad load(t);
+            addLink(t, "D", 5);
+            t.Clear();
+            addLink(t, "E", 6);
+            t.Close();
+            t.Open();
+            addLink(t, "F", 7);
+        }
+        QCOMPARE(column(t, "transpondercode"), QStringList({"F", "E"}));
     }
 
     void listenersNeverSeeAFreedCurrentRow()

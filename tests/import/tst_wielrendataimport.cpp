@@ -365,9 +365,8 @@ void TestWielrendataImport::linksOfRefusedRiderAreNotStored()
     w.TableRider.Open();
     // A rider table that refuses the second new rider.
     int inserts = 0;
-    w.TableRider.AddListener([&](const MemTable::Change &c) {
-        if (c.kind == MemTable::Change::StateChanged &&
-            w.TableRider.GetState() == MemTable::State::Insert && ++inserts == 2)
+    w.TableRider.SetBeforePost([&] {
+        if (w.TableRider.GetState() == MemTable::State::Insert && ++inserts == 2)
             throw TableError(QStringLiteral("refused"));
     });
     WielrendataStager::StageText(withCaption("1,,A,,,L1,TA\r\n2,,B,,,L2,TB1,TB2\r\n"
