@@ -589,7 +589,7 @@ void MemTable::Close()
 
 int MemTable::RecordCount() const
 {
-    return Active() ? sizeOf(m_root) + int(m_pending.size()) : 0;
+    return Active() ? sizeOf(m_root) + m_pending.count : 0;
 }
 
 void MemTable::Clear()
@@ -603,7 +603,7 @@ void MemTable::Clear()
     ++m_structureVersion;
     m_root = nullptr;
     m_finger = nullptr;
-    m_pending.clear();
+    m_pending = TreeBuilder();
     m_pendingBefore = nullptr;
     m_current = m_insertBefore = nullptr;
     m_eof = m_bof = true;
@@ -664,7 +664,7 @@ void MemTable::Post()
         m_newRow = nullptr;
         internSortText(node->values());
         if (deferInsert()) {
-            m_pending.push_back(node);
+            m_pending.add(node);
         } else {
             placePending();
             if (!m_sortCols.empty())
@@ -783,38 +783,34 @@ bool MemTable::deferInsert()
     if (!m_sortCols.empty())
         return false; // placed at once: imports bring rows mostly in order, next to the last
 
-    if (m_pending.empty()) {
+    if (m_pending.count == 0) {
         m_pendingAppend = m_append;
+        m_pending.leftward = !m_append;
         m_pendingBefore = m_append ? nullptr : m_insertBefore;
         return true;
     }
     if (m_append)
         return m_pendingAppend;
-    return !m_pendingAppend && m_insertBefore == m_pending.back();
+    return !m_pendingAppend && m_insertBefore == m_pending.last;
 }
 
 // Placing the waiting rows changes no row and no order anybody has seen, so readers that only
 // look at the table may do it.
 void MemTable::placePending() const
 {
-    if (!m_pending.empty())
+    if (m_pending.count > 0)
         const_cast<MemTable *>(this)->placePendingRows();
 }
 
 void MemTable::placePendingRows()
 {
-    std::vector<Node *> rows;
-    rows.swap(m_pending);
     ++m_structureVersion;
-    // Each inserted row went before the one inserted before it: newest first.
-    if (!m_pendingAppend)
-        std::reverse(rows.begin(), rows.end());
     const int at = m_pendingAppend  ? sizeOf(m_root)
                    : m_pendingBefore ? positionOf(m_pendingBefore)
                                      : 0;
     m_pendingBefore = nullptr;
     auto [before, after] = split(m_root, at);
-    m_root = merge(merge(before, buildTree(rows)), after);
+    m_root = merge(merge(before, m_pending.finish()), after);
     if (m_root)
         m_root->p = nullptr;
 }
@@ -850,36 +846,39 @@ void MemTable::sortRows(std::vector<Node *> &rows) const
     }
 }
 
-// The tree of rows given in order, in one pass: each row hangs where its priority puts it,
-// with the tree's right edge on a stack. A row leaves the stack with its whole subtree below
-// it, so its size is known then.
-MemTable::Node *MemTable::buildTree(const std::vector<Node *> &rows)
+// Each row hangs where its priority puts it, below the rows of the edge with a higher one; the
+// rows it passes leave the edge with their whole subtree below them, so their size is known.
+void MemTable::TreeBuilder::add(Node *n)
 {
-    std::vector<Node *> edge;
-    const auto finish = [](Node *n) { n->size = 1 + sizeOf(n->l) + sizeOf(n->r); };
-    for (Node *n : rows) {
-        Node *below = nullptr;
-        while (!edge.empty() && edge.back()->pri < n->pri) {
-            below = edge.back();
-            edge.pop_back();
-            finish(below);
-        }
-        n->l = below;
-        n->r = nullptr;
-        if (below)
-            below->p = n;
-        n->p = edge.empty() ? nullptr : edge.back();
-        if (n->p)
-            n->p->r = n;
-        edge.push_back(n);
+    Node *below = nullptr;
+    while (!edge.empty() && edge.back()->pri < n->pri) {
+        below = edge.back();
+        edge.pop_back();
+        below->size = 1 + sizeOf(below->l) + sizeOf(below->r);
     }
+    n->l = n->r = nullptr;
+    (leftward ? n->r : n->l) = below; // the rows given before it
+    if (below)
+        below->p = n;
+    n->p = edge.empty() ? nullptr : edge.back();
+    if (n->p)
+        (leftward ? n->p->l : n->p->r) = n;
+    edge.push_back(n);
+    ++count;
+    last = n;
+}
+
+MemTable::Node *MemTable::TreeBuilder::finish()
+{
+    Node *root = nullptr;
     while (!edge.empty()) {
-        finish(edge.back());
-        if (edge.size() == 1)
-            return edge.back();
+        root = edge.back();
+        root->size = 1 + sizeOf(root->l) + sizeOf(root->r);
         edge.pop_back();
     }
-    return nullptr;
+    count = 0;
+    last = nullptr;
+    return root;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1105,7 +1104,10 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     loaded.clear();
     if (!m_sortCols.empty())
         sortRows(nodes);
-    m_root = buildTree(nodes);
+    TreeBuilder tree;
+    for (Node *n : nodes)
+        tree.add(n);
+    m_root = tree.finish();
     for (auto &ix : m_indexes)
         ix.reset();
     ++m_structureVersion;

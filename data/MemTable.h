@@ -233,7 +233,19 @@ private:
     void placePending() const;
     void placePendingRows();
     void sortRows(std::vector<Node *> &rows) const;
-    static Node *buildTree(const std::vector<Node *> &rows);
+
+    // A tree built from rows given one by one in order (or, leftward, in reverse order), each
+    // hung in where its priority puts it while it is still fresh in memory.
+    struct TreeBuilder
+    {
+        std::vector<Node *> edge; // the growing edge, top of the tree first
+        int count = 0;
+        Node *last = nullptr;
+        bool leftward = false;
+
+        void add(Node *n);
+        Node *finish(); // the tree's root; the builder is empty again
+    };
 
     // Tree by position.
     static int sizeOf(const Node *n);
@@ -294,10 +306,10 @@ private:
 
     int m_bulkDepth = 0;
     bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
-    std::vector<Node *> m_pending; // posted, not yet in the tree, in the order posted
-    // Where the waiting rows of a table without sort columns go: each before the one posted
-    // before it, the first before m_pendingBefore (nullptr: before the first row); or, when
-    // appended, one after the other at the end.
+    // Rows posted, not yet in the tree. They go in as one: each before the one posted before
+    // it, the first before m_pendingBefore (nullptr: before the first row); or, when appended,
+    // one after the other at the end.
+    TreeBuilder m_pending;
     Node *m_pendingBefore = nullptr;
     bool m_pendingAppend = false;
 
