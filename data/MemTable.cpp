@@ -663,7 +663,7 @@ void MemTable::Post()
         Node *node = m_newRow;
         m_newRow = nullptr;
         internSortText(node->values());
-        if (deferInsert()) {
+        if (deferInsert(node)) {
             m_pending.add(node);
         } else {
             placePending();
@@ -773,25 +773,46 @@ void MemTable::EndBulkLoad()
     setCurrent(m_current, m_eof, m_bof);
 }
 
-// Whether a posted insert may wait for the end of the bulk load. In a table without sort
-// columns the first waiting row fixes where they all go; a row that would go elsewhere has the
-// waiting ones placed first.
-bool MemTable::deferInsert()
+// Whether a posted insert may wait for the end of the bulk load: when it belongs right after
+// the rows waiting already. Otherwise those are placed, and the row starts a new stretch.
+bool MemTable::deferInsert(Node *n)
 {
     if (m_bulkDepth == 0)
         return false;
-    if (!m_sortCols.empty())
-        return false; // placed at once: imports bring rows mostly in order, next to the last
-
-    if (m_pending.count == 0) {
-        m_pendingAppend = m_append;
-        m_pending.leftward = !m_append;
-        m_pendingBefore = m_append ? nullptr : m_insertBefore;
+    if (!m_sortCols.empty()) {
+        if (m_pending.count > 0 && compareSort(n->values(), m_pending.last->values()) >= 0 &&
+            (!m_pendingBefore || compareSort(n->values(), m_pendingBefore->values()) < 0))
+            return true;
+        placePending();
+        m_pendingBefore = firstAfter(n); // after every row that sorts equal
+        m_pendingAtEnd = m_pendingBefore == nullptr;
+        m_pending.leftward = false;
         return true;
     }
-    if (m_append)
-        return m_pendingAppend;
-    return !m_pendingAppend && m_insertBefore == m_pending.last;
+    if (m_pending.count > 0) { // leftward: inserted, newest first; else appended
+        if (m_append)
+            return !m_pending.leftward;
+        return m_pending.leftward && m_insertBefore == m_pending.last;
+    }
+    m_pendingAtEnd = m_append || (!m_insertBefore && !m_root);
+    m_pending.leftward = !m_append;
+    m_pendingBefore = m_append ? nullptr : (m_insertBefore ? m_insertBefore : nodeAt(0));
+    return true;
+}
+
+// The first row that sorts after n, nullptr when there is none.
+MemTable::Node *MemTable::firstAfter(const Node *n) const
+{
+    Node *found = nullptr;
+    for (Node *c = m_root; c;) {
+        if (compareSort(n->values(), c->values()) < 0) {
+            found = c;
+            c = c->l;
+        } else {
+            c = c->r;
+        }
+    }
+    return found;
 }
 
 // Placing the waiting rows changes no row and no order anybody has seen, so readers that only
@@ -804,13 +825,16 @@ void MemTable::placePending() const
 
 void MemTable::placePendingRows()
 {
-    ++m_structureVersion;
-    const int at = m_pendingAppend  ? sizeOf(m_root)
-                   : m_pendingBefore ? positionOf(m_pendingBefore)
-                                     : 0;
+    Node *before = m_pendingAtEnd ? nullptr : m_pendingBefore;
     m_pendingBefore = nullptr;
-    auto [before, after] = split(m_root, at);
-    m_root = merge(merge(before, m_pending.finish()), after);
+    if (m_pending.count == 1) {
+        insertBefore(m_pending.finish(), before); // one row: hung in as a leaf
+        return;
+    }
+    ++m_structureVersion;
+    const int at = before ? positionOf(before) : sizeOf(m_root);
+    auto [left, right] = split(m_root, at);
+    m_root = merge(merge(left, m_pending.finish()), right);
     if (m_root)
         m_root->p = nullptr;
 }

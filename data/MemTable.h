@@ -229,7 +229,8 @@ private:
     bool listening() const { return !m_listeners.empty() && m_bulkDepth == 0; }
 
     // Rows posted during a bulk load.
-    bool deferInsert();
+    bool deferInsert(Node *n);
+    Node *firstAfter(const Node *n) const;
     void placePending() const;
     void placePendingRows();
     void sortRows(std::vector<Node *> &rows) const;
@@ -306,12 +307,13 @@ private:
 
     int m_bulkDepth = 0;
     bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
-    // Rows posted, not yet in the tree. They go in as one: each before the one posted before
-    // it, the first before m_pendingBefore (nullptr: before the first row); or, when appended,
-    // one after the other at the end.
+    // Rows posted, not yet in the tree. They go in together, before m_pendingBefore or, with
+    // m_pendingAtEnd, after the last row. In a table without sort columns each inserted row
+    // goes before the one inserted before it (appended ones one after the other); in a sorted
+    // table they are a stretch of rows in order that all belong before m_pendingBefore.
     TreeBuilder m_pending;
     Node *m_pendingBefore = nullptr;
-    bool m_pendingAppend = false;
+    bool m_pendingAtEnd = false;
 
     std::vector<std::unique_ptr<Index>> m_indexes; // per column, built on first Locate
     std::function<void()> m_beforePost;
