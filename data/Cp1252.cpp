@@ -69,11 +69,19 @@ qsizetype firstUnfit(const QString &text)
     const QChar *p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    // Four plain ASCII characters at a time first.
+    // Plain ASCII characters eight, then four at a time first.
+    constexpr quint64 nonAscii = 0xFF80FF80FF80FF80ull;
+    while (i + 8 <= n) {
+        quint64 four[2];
+        std::memcpy(four, p + i, sizeof four);
+        if ((four[0] | four[1]) & nonAscii)
+            break;
+        i += 8;
+    }
     while (i + 4 <= n) {
         quint64 four;
         std::memcpy(&four, p + i, sizeof four);
-        if (four & 0xFF80FF80FF80FF80ull)
+        if (four & nonAscii)
             break;
         i += 4;
     }
