@@ -129,18 +129,16 @@ int main(int argc, char **argv)
     const QString json = dir.filePath("startlijst.json");
     const QByteArray jsonBytes = jsonExport(50000);
     writeFile(json, jsonBytes);
-    // Bare: read and parse in place with the same parser and flags as the import, nothing
-    // decoded or stored.
+    // Bare: read and parse in place with the import's own parse (the very same code, so that
+    // where the compiler happens to place the parser's loops counts alike), nothing decoded or
+    // stored.
     const Timing jsonTiming = alternate(
         [&] {
             QFile f(json);
             if (!f.open(QIODevice::ReadOnly))
                 std::abort();
             QByteArray bytes = f.readAll();
-            rapidjson::Document doc;
-            doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag |
-                            rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag>(
-                bytes.data());
+            const rapidjson::Document doc = ParseJsonInPlace(bytes.data());
             sink = doc["riders"].Size();
         },
         [&](WorkingTables &w) {

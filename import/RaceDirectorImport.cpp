@@ -238,6 +238,16 @@ rapidjson::Document ParseJsonText(const QByteArray &utf8)
     return doc;
 }
 
+rapidjson::Document ParseJsonInPlace(char *utf8)
+{
+    rapidjson::Document doc;
+    doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
+                    rapidjson::kParseInsituFlag>(utf8);
+    if (doc.HasParseError())
+        doc.SetNull();
+    return doc;
+}
+
 QString JsonKindName(const rapidjson::Value &value)
 {
     switch (value.GetType()) {
@@ -332,11 +342,7 @@ int RaceDirectorImport::importOwned(QByteArray bytes)
     // so the buffer lives as long as the document.
     QByteArray text = utf8Text(bytes);
     bytes.clear();
-    rapidjson::Document doc;
-    doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
-                    rapidjson::kParseInsituFlag>(text.data());
-    if (doc.HasParseError())
-        doc.SetNull();
+    const rapidjson::Document doc = ParseJsonInPlace(text.data());
     const rapidjson::Value &list = JsonGetArray(doc, "riders");
     MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     const int added = ImportSorted(list);

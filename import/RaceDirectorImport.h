@@ -21,6 +21,9 @@ public:
 // Parses an export as UTF-8. Numbers stay as written (as strings), so a bib of 12.5 stays 12.5
 // instead of turning into 12. Text that is no JSON gives a null document.
 rapidjson::Document ParseJsonText(const QByteArray &utf8);
+// The same, parsed in place as the import does it: the texts stay in the buffer (which the
+// parse changes and which must outlive the document) instead of being copied.
+rapidjson::Document ParseJsonInPlace(char *utf8);
 
 // The kind of a JSON value as the error messages name it: object, array, string, boolean, null.
 // Numbers are kept as written, so they count as strings.
