@@ -4,6 +4,7 @@
 #include "SplitDelimited.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -112,35 +113,37 @@ QString attributeText(pugi::xml_attribute a)
     return a ? QString::fromUtf8(a.value()) : QString();
 }
 
-bool isAscii(const char *s, size_t *length)
+// Appends UTF-8 text decoded; plain ASCII is widened here, which is quicker for short texts.
+QChar *appendUtf8(QChar *out, const char *text, size_t length)
 {
-    const char *p = s;
-    while (*p) {
-        if (static_cast<unsigned char>(*p) >= 0x80)
-            return false;
-        ++p;
+    size_t k = 0;
+    for (; k < length && static_cast<unsigned char>(text[k]) < 0x80; ++k)
+        *out++ = QLatin1Char(text[k]);
+    if (k < length) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        out = utf8.appendToBuffer(out, QByteArrayView(text + k, qsizetype(length - k)));
     }
-    *length = size_t(p - s);
-    return true;
+    return out;
 }
 
-// Orbits4Import::RiderName of the two attributes; plain ASCII names are built in one go.
+// Orbits4Import::RiderName of the two attributes, decoded straight into the one text.
 QString riderNameOf(const char *firstName, const char *lastName)
 {
     const char *first = firstName ? firstName : "";
     const char *last = lastName ? lastName : "";
-    size_t firstLength = 0, lastLength = 0;
-    if (!isAscii(first, &firstLength) || !isAscii(last, &lastLength))
-        return Orbits4Import::RiderName(textOf(firstName), textOf(lastName));
+    const size_t firstLength = std::strlen(first), lastLength = std::strlen(last);
+    // No character takes less than a byte: room enough.
     QString name(qsizetype(firstLength + 1 + lastLength), Qt::Uninitialized);
-    QChar *out = name.data();
-    for (size_t k = 0; k < firstLength; ++k)
-        *out++ = QLatin1Char(first[k]);
+    QChar *const begin = name.data();
+    QChar *out = appendUtf8(begin, first, firstLength);
     *out++ = QLatin1Char(' ');
-    for (size_t k = 0; k < lastLength; ++k) {
-        const char c = last[k];
-        *out++ = QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    QChar *const upper = out;
+    out = appendUtf8(out, last, lastLength);
+    for (QChar *c = upper; c < out; ++c) {
+        if (*c >= u'a' && *c <= u'z')
+            *c = QChar(c->unicode() - u'a' + u'A');
     }
+    name.truncate(out - begin);
     return name;
 }
 
