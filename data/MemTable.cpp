@@ -857,8 +857,8 @@ void MemTable::sortRows(std::vector<Node *> &rows) const
             const size_t hi = r + 2 < runs.size() ? runs[r + 2] : mid;
             size_t a = runs[r], b = mid, o = runs[r];
             while (a < mid && b < hi)
-                out[o++] = compareSort(rows[b]->values(), rows[a]->values()) < 0 ? rows[b++]
-                                                                                  : rows[a++];
+                out[o++] =
+                    compareSort(rows[b]->values(), rows[a]->values()) < 0 ? rows[b++] : rows[a++];
             while (a < mid)
                 out[o++] = rows[a++];
             while (b < hi)

@@ -157,11 +157,12 @@ public:
     // Finishes a pending insert or edit: stored when something was written, else cancelled.
     void CheckBrowseMode();
 
-    // Many rows at once (an import): rows posted until the matching EndBulkLoad wait in a list
-    // and are put in their places together, and listeners hear one reset at the end instead of
-    // a change per row. Anything that reads the table's order in between (moving, RecNo,
-    // ValueAt, Locate, Edit, Delete) places the waiting rows first, so every answer is the same
-    // as without a bulk load. Calls nest; BulkLoad below pairs them on every way out.
+    // Many rows at once (an import): until the matching EndBulkLoad, rows posted one after the
+    // other in order wait and are put in their places together, and listeners hear one reset at
+    // the end instead of a change per row. Anything that reads the table's order in between
+    // (moving, RecNo, ValueAt, Locate, Edit, Delete) places the waiting rows first, so every
+    // answer is the same as without a bulk load. Calls nest; BulkLoad pairs them on every way
+    // out.
     void BeginBulkLoad();
     void EndBulkLoad();
     class BulkLoad
@@ -299,14 +300,14 @@ private:
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    RowValues m_buffer;        // pending edit
+    RowValues m_buffer;       // pending edit
     Node *m_newRow = nullptr; // pending insert, written in place
     bool m_modified = false;
     Node *m_insertBefore = nullptr;
     bool m_append = false;
 
     int m_bulkDepth = 0;
-    bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
+    bool m_bulkUnheard = false; // listeners missed a change during the bulk load
     // Rows posted, not yet in the tree. They go in together, before m_pendingBefore or, with
     // m_pendingAtEnd, after the last row. In a table without sort columns each inserted row
     // goes before the one inserted before it (appended ones one after the other); in a sorted
