@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -88,12 +89,31 @@ private slots:
         QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 1"));
         QVERIFY(w.RiderCount->isVisible());
         QVERIFY(w.DBGrid2->isVisible());
+        // The grid hears of the new rows once, when the import is done, and shows them.
+        const QAbstractItemModel *grid = w.DBGrid2->model();
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(w.DBGrid2->verticalHeader()->count(), 1); // what the grid itself knows
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->index(0, c).data().toString();
+        QVERIFY2(cells.contains("An DE WIT") && cells.contains("Dames"),
+                 qPrintable(cells.join('|')));
         QCOMPARE(w.RiderGridWidth(), 490);
         QCOMPARE(w.TransponderLog->toPlainText(),
                  QStringLiteral("Fout:'x' is not a valid integer value for attribute "
                                 "'registration' - ij:01"));
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!w.XMLDocument1->Active());
+
+        // A second file while the grid shows the first: the grid takes in the new rows too.
+        const QString second = write("<groups><group name='Heren (H)'><runs><run><competitors>"
+                                     "<competitor registration='2' no='7' firstname='Bo' "
+                                     "lastname='Kok' transponders='C3'/>"
+                                     "</competitors></run></runs></group></groups>");
+        answerOpenDialog(w, second, &title);
+        w.MenuItemOrbits4->trigger();
+        QCOMPARE(w.DBGrid2->verticalHeader()->count(), 2);
+        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 2"));
     }
 
     void fileThatIsNotXmlEndsInTheErrorBox()
