@@ -2,6 +2,7 @@
 
 #include "DRAVOrbits_participant.h"
 #include "SplitDelimited.h"
+#include "TextRules.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -151,17 +152,11 @@ QString riderNameOf(const char *firstName, const char *lastName)
 // converted here without the detour through a text.
 void setBib(const MemTable::Field &bib, const char *no)
 {
-    if (no) {
-        qint32 v = 0;
-        int digits = 0;
-        for (const char *p = no; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits)
-            v = v * 10 + (*p - '0');
-        if (digits > 0 && no[digits] == 0) {
-            bib.SetAsInteger(v);
-            return;
-        }
-    }
-    bib.SetAsString(textOf(no));
+    qint64 v = 0;
+    if (no && ParsePlainDigits(no, qsizetype(std::strlen(no)), &v))
+        bib.SetAsInteger(v);
+    else
+        bib.SetAsString(textOf(no));
 }
 
 // SplitDelimited at ',' for the common case of non-empty codes without quotes, each code handed

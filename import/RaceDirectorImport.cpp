@@ -87,48 +87,24 @@ QString sharedText(const rapidjson::Value &member, RecentTexts &recent)
     return memberText(member);
 }
 
-// A bib as exports write it: digits only, few enough for any whole number. Empty means none.
-// Anything else is left to the table's conversion.
-bool plainBib(const QString &text, std::optional<qint64> *bib)
+// The bib member read as memberText reads it (a string read in place, without making a text
+// of it first): empty means none, plain digits a number. False for anything else, which is
+// left to the table's conversion.
+bool bibOf(const rapidjson::Value &member, std::optional<qint64> *bib)
 {
-    if (text.isEmpty()) {
+    const QString text = member.IsString() ? QString() : memberText(member);
+    const bool empty = member.IsString() ? member.GetStringLength() == 0 : text.isEmpty();
+    if (empty) {
         bib->reset();
         return true;
     }
-    if (text.size() > 9)
-        return false;
     qint64 v = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    *bib = v;
-    return true;
-}
-
-// The bib member read as memberText reads it, without making a text of digits first.
-bool bibOf(const rapidjson::Value &member, std::optional<qint64> *bib)
-{
-    if (member.IsString()) {
-        const char *p = member.GetString();
-        const rapidjson::SizeType n = member.GetStringLength();
-        if (n == 0) {
-            bib->reset();
-            return true;
-        }
-        if (n > 9)
-            return false;
-        qint64 v = 0;
-        for (rapidjson::SizeType i = 0; i < n; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return false;
-            v = v * 10 + (p[i] - '0');
-        }
+    const bool plain = member.IsString() ? ParsePlainDigits(member.GetString(),
+                                                            qsizetype(member.GetStringLength()), &v)
+                                         : ParsePlainDigits(QStringView(text), &v);
+    if (plain)
         *bib = v;
-        return true;
-    }
-    return plainBib(memberText(member), bib);
+    return plain;
 }
 
 // A text as a text column of the given size keeps it.

@@ -26,22 +26,6 @@ bool isWholeNumberColumn(ColumnType type)
     return type == ColumnType::Int16 || type == ColumnType::Int32 || type == ColumnType::UInt16;
 }
 
-// A start number as exports write it, digits only and short enough for any whole-number
-// column; anything else goes through the table's own conversion and its errors.
-bool plainDigits(QStringView text, qint64 *out)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    qint64 v = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    *out = v;
-    return true;
-}
-
 } // namespace
 
 std::vector<QStringView> WielrendataStager::SplitLines(QStringView text)
@@ -191,7 +175,7 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             return;
         const MemTable::Field column = staging.FieldAt(columns[f]);
         qint64 number = 0;
-        if (whole[f] && plainDigits(field, &number)) {
+        if (whole[f] && ParsePlainDigits(field, &number)) {
             column.SetAsInteger(number);
             if (rows && columns[f] == colNo)
                 current.no = number;
