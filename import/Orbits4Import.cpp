@@ -1,6 +1,7 @@
 #include "Orbits4Import.h"
 
 #include "DRAVOrbits_participant.h"
+#include "LinkWriter.h"
 #include "SplitDelimited.h"
 #include "TextRules.h"
 
@@ -294,8 +295,7 @@ void Orbits4Import::ImportDocument()
     const MemTable::Field riderBib = riders.FieldByName(QStringLiteral("BIB"));
     const MemTable::Field riderName = riders.FieldByName(QStringLiteral("Ridername"));
     const MemTable::Field riderRace = riders.FieldByName(QStringLiteral("RaceName"));
-    const MemTable::Field linkRider = links.FieldByName(QStringLiteral("riderid"));
-    const MemTable::Field linkCode = links.FieldByName(QStringLiteral("transpondercode"));
+    LinkWriter linkWriter(links);
     // Riders already present by id, kept up to date as riders are posted: the same answer as
     // a lookup in the table, without the table's general-purpose index.
     RegistrationSet knownIds;
@@ -346,14 +346,7 @@ void Orbits4Import::ImportDocument()
                     }
                 }
                 const auto addLink = [&](QString code) {
-                    links.Insert();
-                    try {
-                        linkRider.SetAsInteger(registration);
-                        linkCode.SetAsString(std::move(code));
-                        links.Post();
-                    } catch (const std::exception &) {
-                        links.Cancel();
-                    }
+                    linkWriter.Add(registration, std::move(code));
                 };
                 if (!splitPlainCodes(a.transponders, addLink)) {
                     SplitDelimited(QLatin1Char(','), textOf(a.transponders), codes);

@@ -281,6 +281,11 @@ QString memberText(const rapidjson::Value &member)
 
 } // namespace
 
+RaceDirectorImport::RaceDirectorImport(WorkingTables &tables, ImportHost &host)
+    : m_tables(tables), m_host(host), m_links(tables.TableTransponder)
+{
+}
+
 void RaceDirectorImport::Run()
 {
     const QString fileName = m_host.ChooseOpenFile(kDialogTitle, Filter, DefaultImportFolder());
@@ -372,22 +377,14 @@ void RaceDirectorImport::addLinks(const rapidjson::Value *transponders, int ride
     // No usable "transponder": the rider stays without links.
     if (!transponders || !transponders->IsArray())
         return;
-    MemTable &links = m_tables.TableTransponder;
-    if (m_linkCode < 0) {
-        m_linkCode = links.ColumnIndex(QStringLiteral("transpondercode"));
-        m_linkRider = links.ColumnIndex(QStringLiteral("riderid"));
-    }
-    const int lCode = m_linkCode;
-    const int lRider = m_linkRider;
     for (const rapidjson::Value &transponder : transponders->GetArray()) {
+        QString code;
         try {
-            links.Insert();
-            links.FieldAt(lRider).SetAsInteger(riderId);
-            links.FieldAt(lCode).SetAsString(JsonGetText(transponder, "code"));
-            links.Post();
+            code = JsonGetText(transponder, "code");
         } catch (const std::exception &) {
-            links.Cancel();
+            continue; // no code: no link
         }
+        m_links.Add(riderId, std::move(code));
     }
 }
 

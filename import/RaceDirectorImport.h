@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "LinkWriter.h"
+
 #include <rapidjson/document.h>
 
 #include <stdexcept>
@@ -40,7 +42,7 @@ QString JsonGetText(const rapidjson::Value &value, const char *name);
 class RaceDirectorImport
 {
 public:
-    RaceDirectorImport(WorkingTables &tables, ImportHost &host) : m_tables(tables), m_host(host) {}
+    RaceDirectorImport(WorkingTables &tables, ImportHost &host);
 
     // The whole menu command; a cancelled dialog changes nothing. Throws when the file cannot
     // be read, is no JSON, or has no array "riders" at the top.
@@ -61,6 +63,5 @@ private:
 
     WorkingTables &m_tables;
     ImportHost &m_host;
-    int m_linkCode = -1;
-    int m_linkRider = -1;
+    LinkWriter m_links;
 };

@@ -1,6 +1,7 @@
 #include "WielrendataImport.h"
 
 #include "ImportHost.h"
+#include "LinkWriter.h"
 #include "NewRiderId.h"
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
@@ -177,19 +178,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
     const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
     const int rLicense = riders.ColumnIndex(QStringLiteral("license"));
-    const int lCode = links.ColumnIndex(QStringLiteral("transpondercode"));
-    const int lRider = links.ColumnIndex(QStringLiteral("riderid"));
-
-    auto addLink = [&](const QString &code, int riderId) {
-        try {
-            links.Insert();
-            links.FieldAt(lCode).SetAsString(code);
-            links.FieldAt(lRider).SetAsInteger(riderId);
-            links.Post();
-        } catch (const std::exception &) {
-            links.Cancel();
-        }
-    };
+    LinkWriter linkWriter(links);
 
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
@@ -246,9 +235,9 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
                     byLicense.Add(license, riderId, hashes[i]);
             }
             if (!row.transponder1.isEmpty())
-                addLink(row.transponder1, riderId);
+                linkWriter.Add(riderId, row.transponder1);
             if (!row.transponder2.isEmpty() && row.transponder2 != row.transponder1)
-                addLink(row.transponder2, riderId);
+                linkWriter.Add(riderId, row.transponder2);
         } catch (const std::exception &) {
             // One bad row never stops the import.
         }
