@@ -1,4 +1,5 @@
 // The registration and Race Director imports against the bare reading of the same bytes.
+#include "BenchReport.h"
 #include "ImportHost.h"
 #include "QuietImportHost.h"
 #include "RaceDirectorImport.h"
@@ -44,11 +45,6 @@ Timing alternate(const std::function<void()> &bare,
         best.import = std::min(best.import, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
-}
-
-void report(const char *name, double ratio, double target)
-{
-    std::printf("%s: %.2f (target <= %g)\n", name, ratio, target);
 }
 
 QByteArray csvExport(int lines)

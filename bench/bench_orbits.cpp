@@ -1,4 +1,5 @@
 // Orbits 4 import of a large participant file against a bare parse of the same file.
+#include "BenchReport.h"
 #include "Orbits4Import.h"
 #include "QuietImportHost.h"
 
@@ -14,14 +15,6 @@
 #include <functional>
 
 namespace {
-
-double seconds(const std::function<void()> &work)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
 
 // Every attribute an Orbits 4 export writes, as it writes them.
 QByteArray participantFile(int competitors, int perGroup)
@@ -77,7 +70,7 @@ int main(int argc, char **argv)
     double parse = 1e30, import = 1e30;
     int riders = 0, links = 0;
     for (int round = 0; round < 7; ++round) {
-        parse = std::min(parse, seconds([&] {
+        parse = std::min(parse, bestSeconds([&] {
                              pugi::xml_document doc;
                              if (!doc.load_file(nativePath.constData()))
                                  std::abort();
@@ -86,7 +79,7 @@ int main(int argc, char **argv)
         WorkingTables tables;
         QuietImportHost host(2);
         TXMLDocument document;
-        import = std::min(import, seconds([&] {
+        import = std::min(import, bestSeconds([&] {
             Orbits4Import(tables, host, document).ImportFile(path);
     }));
     riders = tables.TableRider.RecordCount();
@@ -97,6 +90,6 @@ if (riders != 50000 || links != 100000) {
     return 1;
 }
 std::fprintf(stderr, "parse %.1f ms, import %.1f ms\n", parse * 1000, import * 1000);
-std::printf("orbits_import_vs_parse: %.2f (target <= 3)\n", import / parse);
+report("orbits_import_vs_parse", import / parse, 3);
 return 0;
 }

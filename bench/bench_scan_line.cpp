@@ -1,5 +1,6 @@
 // Scan line processing against the size of the scan list: the time of one new-transponder line
 // (framing, splitting, display, scan list row) with 100,000 rows over the time with 100 rows.
+#include "BenchReport.h"
 #include "LineFramer.h"
 #include "ScanProcessor.h"
 #include "WorkingTables.h"
@@ -73,12 +74,6 @@ double perLine(int rows)
     }
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(t1 - t0).count() / lines;
-}
-
-void report(const char *name, double ratio, double target)
-{
-    std::printf("%s: %.2f (target <= %g)%s\n", name, ratio, target,
-                ratio <= target ? "" : "  FAILED");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Scaling of the working tables: each figure is the time of the large case over the small one.
+#include "BenchReport.h"
 #include "WorkingTables.h"
 
 #include <QCoreApplication>
@@ -11,18 +12,6 @@
 #include <random>
 
 namespace {
-
-double seconds(const std::function<void()> &work, int repeats = 3)
-{
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
-}
 
 QString code(int i)
 {
@@ -71,7 +60,7 @@ struct LocateCase
     }
     double run()
     {
-        return seconds(
+        return bestSeconds(
             [&] {
                 for (const QString &k : keys) {
                     if (!w.TableTransponder.Locate(QStringLiteral("transpondercode"), k))
@@ -81,12 +70,6 @@ struct LocateCase
             1);
     }
 };
-
-void report(const char *name, double ratio, double target)
-{
-    std::printf("%s: %.2f (target <= %g)%s\n", name, ratio, target,
-                ratio <= target ? "" : "  FAILED");
-}
 
 } // namespace
 
@@ -111,7 +94,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < rounds; ++i) {
             auto w = std::make_unique<WorkingTables>();
             MemTable &t = riders ? w->TableRider : w->TableTransponder;
-            best = std::min(best, seconds([&] { fill(t); }, 1));
+            best = std::min(best, bestSeconds([&] { fill(t); }, 1));
         }
         return best;
     };

@@ -214,7 +214,7 @@ rapidjson::Document ParseJsonText(const QByteArray &utf8)
     return doc;
 }
 
-rapidjson::Document ParseJsonInPlace(char *utf8)
+Q_NEVER_INLINE rapidjson::Document ParseJsonInPlace(char *utf8)
 {
     rapidjson::Document doc;
     doc.ParseInsitu<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |

@@ -25,7 +25,8 @@ public:
 rapidjson::Document ParseJsonText(const QByteArray &utf8);
 // The same, parsed in place as the import does it: the texts stay in the buffer (which the
 // parse changes and which must outlive the document) instead of being copied.
-rapidjson::Document ParseJsonInPlace(char *utf8);
+// Never inlined: the import and its benchmark's bare parse run this one copy of the parser.
+Q_NEVER_INLINE rapidjson::Document ParseJsonInPlace(char *utf8);
 
 // The kind of a JSON value as the error messages name it: object, array, string, boolean, null.
 // Numbers are kept as written, so they count as strings.
