@@ -514,7 +514,15 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
         sorted.push_back(&list_.back());
 
     std::vector<char> stored(list_.size(), 0);
-    for (const Rider *r : sorted) {
+    // The riders are visited out of file order, all over memory: each rider, and then its
+    // name, is fetched a few turns before it is stored.
+    constexpr size_t kRiderAhead = 16, kNameAhead = 8;
+    for (size_t k = 0; k < sorted.size(); ++k) {
+        const Rider *r = sorted[k];
+        if (k + kRiderAhead < sorted.size())
+            PrefetchForRead(sorted[k + kRiderAhead]);
+        if (k + kNameAhead < sorted.size())
+            PrefetchForRead(sorted[k + kNameAhead]->name.constData());
         try {
             riders.Insert();
             riders.FieldAt(rId).SetAsInteger(r->id);
