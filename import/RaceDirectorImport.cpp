@@ -438,6 +438,14 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
     };
     std::unordered_map<Copy, quint32, CopyHash> raceOfCopy;
     std::unordered_map<QString, quint32, TextHash> raceOfText;
+    // In front of the maps, a few copies by their address: this answers nearly every rider.
+    // Every copy stays alive in list_, so an address is never taken by another text.
+    struct Seen
+    {
+        Copy copy{nullptr, 0};
+        quint32 race = 0;
+    };
+    std::array<Seen, 64> seen{};
     std::vector<QString> races;
     for (const rapidjson::Value &element : list.GetArray()) {
         const RiderMembers m = riderMembers(element);
@@ -454,14 +462,18 @@ int RaceDirectorImport::ImportSorted(const rapidjson::Value &list)
             continue; // no rider, and no number used
         }
         const Copy copy{r.race.constData(), r.race.size()};
-        auto known = raceOfCopy.find(copy);
-        if (known == raceOfCopy.end()) {
-            const auto text = raceOfText.emplace(r.race, quint32(races.size()));
-            if (text.second)
-                races.push_back(r.race);
-            known = raceOfCopy.emplace(copy, text.first->second).first;
+        Seen &hint = seen[(quintptr(copy.data) >> 4) & (seen.size() - 1)];
+        if (!(hint.copy == copy)) {
+            auto known = raceOfCopy.find(copy);
+            if (known == raceOfCopy.end()) {
+                const auto text = raceOfText.emplace(r.race, quint32(races.size()));
+                if (text.second)
+                    races.push_back(r.race);
+                known = raceOfCopy.emplace(copy, text.first->second).first;
+            }
+            hint = {copy, known->second};
         }
-        r.raceId = known->second;
+        r.raceId = hint.race;
         list_.push_back(std::move(r));
     }
 
