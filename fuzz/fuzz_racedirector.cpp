@@ -3,9 +3,8 @@
 #include "ImportHost.h"
 #include "QuietImportHost.h"
 #include "RaceDirectorImport.h"
+#include "RiderInvariants.h"
 #include "WorkingTables.h"
-
-#include <QSet>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,16 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
-    QSet<qint64> ids;
-    for (int r = 0; r < w.TableRider.RecordCount(); ++r)
-        ids.insert(std::get<qint64>(w.TableRider.ValueAt(r, 0)));
-    for (int r = 0; r < w.TableTransponder.RecordCount(); ++r) {
-        if (!ids.contains(std::get<qint64>(w.TableTransponder.ValueAt(r, 1))))
-            std::abort();
-    }
-    if (ids.size() != w.TableRider.RecordCount() ||
-        w.TableRider.GetState() != MemTable::State::Browse ||
-        w.TableTransponder.GetState() != MemTable::State::Browse)
+    if (!RidersAndLinksAreSound(w))
         std::abort();
     return 0;
 }

@@ -3,11 +3,10 @@
 #include "ImportHost.h"
 #include "ImportText.h"
 #include "QuietImportHost.h"
+#include "RiderInvariants.h"
 #include "WielrendataImport.h"
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
-
-#include <QSet>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,15 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     WielrendataImport(w, host).ImportStaged();
 
-    QSet<qint64> ids;
-    for (int r = 0; r < w.TableRider.RecordCount(); ++r)
-        ids.insert(std::get<qint64>(w.TableRider.ValueAt(r, 0)));
-    for (int r = 0; r < w.TableTransponder.RecordCount(); ++r) {
-        if (!ids.contains(std::get<qint64>(w.TableTransponder.ValueAt(r, 1))))
-            std::abort();
-    }
-    if (ids.size() != w.TableRider.RecordCount() ||
-        w.TableRider.GetState() != MemTable::State::Browse)
+    if (!RidersAndLinksAreSound(w))
         std::abort();
     return 0;
 }
