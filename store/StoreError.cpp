@@ -1,0 +1,3 @@
+#include "StoreError.h"
+
+StoreError::StoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
