@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 // A row: its place in the tree, with its values right behind it in the same block of memory.
 struct MemTable::Node
@@ -1137,6 +1138,129 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     ++m_structureVersion;
     notify(Change::Reset, -1);
     setCurrent(Active() ? nodeAt(0) : nullptr, false, true);
+}
+
+namespace {
+
+QVariant variantOf(const Value &v)
+{
+    switch (v.index()) {
+    case 0:
+        return QVariant();
+    case 1:
+        return std::get<QString>(v);
+    case 2:
+        return std::get<qint64>(v);
+    case 3:
+        return std::get<bool>(v);
+    default:
+        return std::get<QDateTime>(v);
+    }
+}
+
+int findIn(const QVector<ColumnDef> &columns, const QString &name)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void MemTable::SetColumns(QVector<ColumnDef> columns)
+{
+    // Everything that can refuse the change is checked before anything changes.
+    for (int i = 0; i < columns.size(); ++i) {
+        if (findIn(columns, columns[i].name) != i)
+            throw TableError(QStringLiteral("Duplicate field name '%1'").arg(columns[i].name));
+    }
+    std::vector<int> sortCols;
+    for (const QString &s : m_sortNames) {
+        const int c = findIn(columns, s);
+        if (c < 0)
+            throw TableError(QStringLiteral("Field '%1' not found").arg(s));
+        sortCols.push_back(c);
+    }
+    if (m_state == State::Edit || m_state == State::Insert) {
+        dropEdit();
+        m_modified = false;
+        m_state = State::Browse;
+    }
+    placePending();
+
+    // Where each new column takes its values from, and whether they need converting.
+    std::vector<int> from(columns.size(), -1);
+    std::vector<bool> convert(columns.size(), false);
+    for (int i = 0; i < columns.size(); ++i) {
+        from[i] = FindColumn(columns[i].name);
+        if (from[i] >= 0) {
+            const ColumnDef &old = m_columns[from[i]];
+            convert[i] = old.type != columns[i].type ||
+                         (columns[i].type == ColumnType::Text && columns[i].size > 0 &&
+                          (old.size == 0 || old.size > columns[i].size));
+        }
+    }
+
+    m_columns = std::move(columns);
+    const int width = int(m_columns.size());
+    auto pool = std::make_unique<NodePool>(width);
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(sizeOf(m_root)));
+    Node *current = nullptr;
+    for (Node *n = nodeAt(0); n; n = successor(n)) {
+        Node *node = pool->take();
+        for (int i = 0; i < width; ++i) {
+            if (from[i] < 0)
+                continue;
+            Value &old = n->values()[from[i]];
+            if (!convert[i] || isNull(old)) {
+                node->values()[i] = std::move(old);
+                continue;
+            }
+            try {
+                node->values()[i] = convertForWrite(i, variantOf(old));
+            } catch (const TableError &) {
+                // no value of the new type: the row keeps an empty one
+            }
+        }
+        if (n == m_current)
+            current = node;
+        nodes.push_back(node);
+    }
+
+    m_sortCols = std::move(sortCols);
+    m_sortTexts.clear();
+    m_lastSortText.clear();
+    for (Node *n : nodes)
+        internSortText(n->values());
+    if (!m_sortCols.empty())
+        sortRows(nodes); // a changed type may change the order
+    TreeBuilder tree;
+    for (Node *n : nodes)
+        tree.add(n);
+    ++m_structureVersion;
+    m_root = tree.finish();
+    m_finger = nullptr;
+    m_insertBefore = m_pendingBefore = nullptr;
+    m_pool = std::move(pool);
+    m_indexes.clear();
+    m_indexes.resize(m_columns.size());
+    notify(Change::Reset, -1);
+    if (Active())
+        setCurrent(current ? current : nodeAt(0), false, current == nullptr);
+    else
+        m_current = nullptr;
+}
+
+void MemTable::AddColumn(const ColumnDef &def)
+{
+    if (FindColumn(def.name) >= 0)
+        throw TableError(QStringLiteral("Duplicate field name '%1'").arg(def.name));
+    QVector<ColumnDef> columns = m_columns;
+    columns.push_back(def);
+    SetColumns(std::move(columns));
 }
 
 QString MemTable::FormatDateTime(const QDateTime &value)

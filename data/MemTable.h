@@ -194,6 +194,16 @@ public:
     // Exact-match lookup in one column; see the comment in the source for its rules.
     bool Locate(const QString &column, const QVariant &value);
 
+    // The table takes these column definitions, keeping its rows: a column whose name (without
+    // regard to case) is among the new ones keeps its values (converted to the new type where it
+    // changed, as a write of that value would; null where it cannot be converted; texts cut to a
+    // smaller size); a new column is null in every row; columns left out are dropped. Sort
+    // columns must stay present and names unique (TableError otherwise, and nothing changes).
+    // Listeners hear a reset. A pending insert or edit is cancelled first.
+    void SetColumns(QVector<ColumnDef> columns);
+    // Adds one column at the end, null in every row; TableError when the name exists already.
+    void AddColumn(const ColumnDef &def);
+
     // Reading stored rows by position, for grids and for saving.
     Value ValueAt(int row, int col) const;
     // Replaces every row at once (loading a saved image); rows are taken in the order given

@@ -579,6 +579,127 @@ private slots:
         QVERIFY(t.Eof());
     }
 
+    // A column kept by name keeps its values, converted as a write would convert them; what
+    // does not convert becomes empty; new columns are empty; the Locate index follows.
+    void newColumnDefinitionsKeepTheRows()
+    {
+        WorkingTables w;
+        MemTable &t = w.ScanTable;
+        t.Open();
+        const QDateTime when(QDate(2026, 5, 1), QTime(9, 30, 15));
+        auto add = [&t](const QString &code, int signal, bool battery, const QString &remark,
+                        const QDateTime &at) {
+            t.Append();
+            t.FieldByName("transpondercode").SetAsString(code);
+            t.FieldByName("signal").SetAsInteger(signal);
+            t.FieldByName("BatteryOK").SetAsBoolean(battery);
+            t.FieldByName("ScanRemark").SetAsString(remark);
+            t.FieldByName("lastscan").SetAsDateTime(at);
+            t.FieldByName("BIB").SetAsInteger(7);
+            t.Post();
+        };
+        add("ABCDEF", 65535, true, "12", when);
+        add("XYZ", 40, false, "abc", QDateTime());
+        QVERIFY(t.Locate("transpondercode", "XYZ")); // builds an index before the change
+        QVERIFY(t.Locate("BIB", 7));
+        t.MoveTo(1);
+        int resets = 0;
+        t.AddListener([&resets](const MemTable::Change &c) {
+            resets += c.kind == MemTable::Change::Reset;
+        });
+        t.Insert(); // a pending insert is cancelled, not stored
+        t.FieldByName("transpondercode").SetAsString("NEW");
+
+        t.SetColumns({
+            {"TRANSPONDERCODE", ColumnType::Text, 4, 4},
+            {"signal", ColumnType::Int16, 0, 5},
+            {"BatteryOK", ColumnType::Text, 5, 5},
+            {"ScanRemark", ColumnType::Int32, 0, 5},
+            {"lastscan", ColumnType::Text, 40, 40},
+            {"Extra", ColumnType::Int32, 0, 5},
+        });
+        QCOMPARE(resets, 1);
+        QCOMPARE(t.GetState(), MemTable::State::Browse);
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.ColumnCount(), 6);
+        QCOMPARE(t.RecNo(), 1); // the current row stays current
+        QCOMPARE(t.FindColumn("BIB"), -1);
+        QCOMPARE(column(t, "TRANSPONDERCODE"), QStringList({"ABCD", "XYZ"}));
+        QCOMPARE(column(t, "signal"), QStringList({"", "40"})); // 65535 is out of range
+        QCOMPARE(column(t, "BatteryOK"), QStringList({"True", "False"}));
+        QCOMPARE(column(t, "ScanRemark"), QStringList({"12", ""}));
+        QCOMPARE(column(t, "lastscan"), QStringList({MemTable::FormatDateTime(when), ""}));
+        QCOMPARE(column(t, "Extra"), QStringList({"", ""}));
+        QVERIFY(t.FieldByName("Extra").IsNull());
+
+        QVERIFY(t.Locate("transpondercode", "ABCD"));
+        QCOMPARE(t.RecNo(), 0);
+        QVERIFY(!t.Locate("transpondercode", "ABCDEF"));
+        QVERIFY(t.Locate("ScanRemark", 12));
+        QVERIFY(t.Locate("Extra", QVariant()));
+        QCOMPARE(t.RecNo(), 0);
+        t.Edit();
+        t.FieldByName("Extra").SetAsInteger(5);
+        t.Post();
+        QVERIFY(t.Locate("extra", 5));
+        QCOMPARE(t.RecNo(), 0);
+    }
+
+    void aSortedTableStaysInOrderAndKeepsItsSortColumns()
+    {
+        WorkingTables w;
+        MemTable &t = w.TableRider;
+        t.Open();
+        addRider(t, 1, 9, "A", "R1");
+        addRider(t, 2, 10, "B", "R1");
+        addRider(t, 3, 1, "C", "R0");
+        QCOMPARE(column(t, "id"), QStringList({"3", "1", "2"}));
+
+        QVector<ColumnDef> noRace = t.Columns();
+        noRace.removeLast();
+        try {
+            t.SetColumns(noRace);
+            QFAIL("no error");
+        } catch (const TableError &e) {
+            QCOMPARE(e.message(), QString("Field 'RaceName' not found"));
+        }
+        try {
+            t.AddColumn({"ridername", ColumnType::Text, 5, 5});
+            QFAIL("no error");
+        } catch (const TableError &) {
+        }
+        QCOMPARE(t.ColumnCount(), 6);
+        QCOMPARE(column(t, "Ridername"), QStringList({"C", "A", "B"}));
+
+        // Numbers become texts and sort as texts: "10" before "9".
+        QVector<ColumnDef> textBib = t.Columns();
+        textBib[1].type = ColumnType::Text;
+        textBib[1].size = 5;
+        t.SetColumns(textBib);
+        QCOMPARE(column(t, "id"), QStringList({"3", "2", "1"}));
+        t.AddColumn({"Team", ColumnType::Text, 30, 30});
+        QCOMPARE(t.Columns().last().name, QString("Team"));
+        QVERIFY(t.Locate("BIB", "9"));
+        QCOMPARE(t.FieldByName("id").AsInteger(), 1);
+        addRider(t, 4, "2", "D", "R1");
+        QCOMPARE(column(t, "id"), QStringList({"3", "2", "4", "1"}));
+        QVERIFY(t.FieldByName("Team").IsNull());
+    }
+
+    void aClosedTableTakesNewColumnsToo()
+    {
+        WorkingTables w;
+        MemTable &t = w.TableTransponder;
+        t.Open();
+        addLink(t, "A", 1);
+        t.Close();
+        t.AddColumn({"note", ColumnType::Text, 10, 10});
+        t.Open();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(column(t, "transpondercode"), QStringList({"A"}));
+        QCOMPARE(column(t, "note"), QStringList({""}));
+    }
+
     void codePageRoundTrip()
     {
         QByteArray all;

@@ -61,6 +61,28 @@ private slots:
         QCOMPARE(w.ScanTable.GetState(), MemTable::State::Browse);
     }
 
+    void showsNewColumnsAfterAColumnChange()
+    {
+        WorkingTables w;
+        MemTable &t = w.TableTransponder;
+        TableModel m(&t);
+        t.Open();
+        t.Insert();
+        t.FieldByName("transpondercode").SetAsString("AB1");
+        t.FieldByName("riderid").SetAsInteger(4);
+        t.Post();
+        QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+        t.AddColumn({"note", ColumnType::Text, 10, 12});
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(m.columnCount(), 3);
+        QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QString("note"));
+        QCOMPARE(m.displayWidth(2), 12);
+        QCOMPARE(m.data(m.index(0, 2)).toString(), QString());
+        t.SetColumns({{"riderid", ColumnType::Text, 5, 5}});
+        QCOMPARE(m.columnCount(), 1);
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QString("4"));
+    }
+
     void followsTheCurrentRow()
     {
         WorkingTables w;
