@@ -503,6 +503,17 @@ void TFrmTavrel::RefreshPortList()
     }
 }
 
+void TFrmTavrel::SelectPort(const QString &name)
+{
+    const int index = ComboBox1->findText(name, Qt::MatchFixedString);
+    if (index >= 0)
+        ComboBox1->setCurrentIndex(index);
+    else
+        ComboBox1->setEditText(name);
+    // A named port can be tried even when the system lists none.
+    BtnTransponderCheck->setEnabled(true);
+}
+
 void TFrmTavrel::Image1Click()
 {
     // Restores the cursor however the refresh ends.

@@ -97,6 +97,9 @@ public:
     // Refills ComboBox1 from the port source and enables the start button when a port exists.
     void RefreshPortList();
     void SetPortSource(PortSource ports);
+    // Puts the port named at start in the port box: the listed port of that name, else the
+    // name as typed text (a port the system does not list, such as a pseudo-terminal).
+    void SelectPort(const QString &name);
 
     QLabel *StatusPanel(int index) const { return m_statusPanels[index]; }
     // Rider grid geometry that the rider list update changes at run time.

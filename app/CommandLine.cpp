@@ -1,0 +1,68 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHash>
+#include <QTranslator>
+
+namespace {
+
+// Qt writes the parser's own texts (usage line, headings, standard options, errors) in
+// English; the officials read Dutch. Only these texts are translated, so no translation
+// files need to be shipped.
+class ParserTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QCommandLineParser") != 0)
+            return QString();
+        return m_texts.value(QLatin1String(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    const QHash<QString, QString> m_texts{
+        {QStringLiteral("Usage: %1"), QStringLiteral("Gebruik: %1")},
+        {QStringLiteral("[options]"), QStringLiteral("[opties]")},
+        {QStringLiteral("Options:"), QStringLiteral("Opties:")},
+        {QStringLiteral("Arguments:"), QStringLiteral("Argumenten:")},
+        {QStringLiteral("Displays help on commandline options."),
+         QStringLiteral("Toont deze hulp bij de opties.")},
+        {QStringLiteral("Displays help including Qt specific options."),
+         QStringLiteral("Toont deze hulp met ook de opties van Qt.")},
+        {QStringLiteral("Displays version information."),
+         QStringLiteral("Toont het versienummer.")},
+        {QStringLiteral("Unknown option '%1'."), QStringLiteral("Onbekende optie '%1'.")},
+        {QStringLiteral("Unknown options: %1."), QStringLiteral("Onbekende opties: %1.")},
+        {QStringLiteral("Missing value after '%1'."),
+         QStringLiteral("Na '%1' ontbreekt een waarde.")},
+        {QStringLiteral("Unexpected value after '%1'."),
+         QStringLiteral("Onverwachte waarde na '%1'.")},
+    };
+};
+
+} // namespace
+
+CommandLine ReadCommandLine(const QStringList &arguments)
+{
+    ParserTexts texts;
+    QCoreApplication::installTranslator(&texts);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("DRAV Tavrel: transponders van renners controleren met de tester aan de "
+                       "jurytafel."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Kiest bij de start deze aansluiting van de tester in de poortlijst "
+                       "(bijvoorbeeld COM3 of /dev/ttyUSB0)."),
+        QStringLiteral("naam"));
+    parser.addOption(port);
+    parser.process(arguments);
+
+    QCoreApplication::removeTranslator(&texts);
+    return CommandLine{parser.value(port)};
+}
