@@ -5,6 +5,7 @@
 #include "ClickableImage.h"
 #include "ColumnTitleProxy.h"
 #include "CsvImportProgress.h"
+#include "ExportProgressDialog.h"
 #include "Fonts.h"
 #include "GridLink.h"
 #include "HandlerGuard.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSerialPort>
 #include <QSplitter>
@@ -188,6 +190,7 @@ void TFrmTavrel::createComponents()
     SaveDialog1->setNameFilters(
         {QStringLiteral("Excel bestanden (*.xlsx)"), QStringLiteral("Alle bestanden (*.*)")});
     SaveDialog1->setDefaultSuffix(QStringLiteral("xlsx"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 void TFrmTavrel::createMenu()
@@ -684,7 +687,34 @@ void TFrmTavrel::DBGrid2DblClick()
 
 void TFrmTavrel::MenuItemLoadDataClick() {}
 void TFrmTavrel::MenuitemSaveDataClick() {}
-void TFrmTavrel::MenuItemExportClick() {}
+void TFrmTavrel::MenuItemExportClick()
+{
+    const QString file = ChooseSaveFile(DefaultExportFileName(QDateTime::currentDateTime()));
+    if (file.isEmpty())
+        return;
+    QString error;
+    {
+        BusyScope busy(*this);
+        ExportProgressDialog progress(this);
+        try {
+            ScanExport(m_tables).Write(file, &progress);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!error.isEmpty())
+        QMessageBox(QMessageBox::Information, QStringLiteral("Tavrel"),
+                    QStringLiteral("Fout bij het exporteren.: ") + error, QMessageBox::Ok, this)
+            .exec();
+}
+
+QString TFrmTavrel::ChooseSaveFile(const QString &DefaultName)
+{
+    SaveDialog1->selectFile(DefaultName);
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return QString();
+    return SaveDialog1->selectedFiles().value(0);
+}
 void TFrmTavrel::MenuItemRiderClearClick()
 {
     ClearRiders(m_tables);

@@ -206,6 +206,8 @@ private:
     void MenuItemImportRiderRaceDirectorClick();
     void MenuItemRiderClearClick();
     void MenuitemUpdateClick();
+    // The save dialog, offering `DefaultName`; empty when the operator cancels.
+    QString ChooseSaveFile(const QString &DefaultName);
 
     WorkingTables m_tables;
     PortSource m_portSource;

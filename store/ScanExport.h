@@ -1,0 +1,46 @@
+#pragma once
+
+#include "WorkingTables.h"
+
+#include <QDateTime>
+#include <QString>
+
+// What the export shows while it writes. The window shows a progress window; tests record.
+class ExportProgress
+{
+public:
+    virtual ~ExportProgress() = default;
+    virtual void Begin(int total) = 0;
+    // `done` of `total` rows are written; false stops the export after this row, and the rows
+    // written so far become the workbook.
+    virtual bool Step(int done, int total) = 0;
+    // Called once on every way out: `status` is the success text, empty after an error.
+    virtual void End(const QString &status) = 0;
+};
+
+// "export_transponders_YYYYMMDD_HHMM.xlsx" for the given local time.
+QString DefaultExportFileName(const QDateTime &now);
+
+// The start numbers of the riders marked exactly "NEW", each followed by a comma, in the rider
+// order ("7,12,"); a rider without a start number adds a lone comma. Leaves the table on its
+// first row.
+QString NewlyLinkedBibs(MemTable &riders);
+
+// Writes the scan list to an XLSX workbook: on the first of three sheets, the newly linked start
+// numbers in B1:B2 when there are any, then one row per scan in columns A-G. The rows are
+// taken from the table when Write starts, so scans processed while the progress window runs
+// do not change the export. The chosen file is replaced only by a complete workbook.
+class ScanExport
+{
+public:
+    explicit ScanExport(WorkingTables &tables) : m_tables(tables) {}
+
+    // Returns the number of scan rows written; errors are StoreError or TableError.
+    int Write(const QString &fileName, ExportProgress *progress = nullptr);
+
+    static QString FirstSheetName() { return QStringLiteral("Transponders"); }
+    static QString HeaderText() { return QStringLiteral("New Assigned Transponders for BIB:"); }
+
+private:
+    WorkingTables &m_tables;
+};

@@ -1,0 +1,48 @@
+"""Prints what a workbook holds, one fact a line, for the export tests to compare.
+
+    sheets <name>,<name>,...
+    width <column> <width>          (first sheet, columns with a width of their own)
+    font <name> <size>              (every distinct font used by a cell of the first sheet)
+    <cell> <type> <format> <value>  (first sheet; type s = shared string, n = number,
+                                     value as stored in the sheet, format by openpyxl)
+"""
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+import openpyxl
+
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+
+
+def main(path):
+    book = openpyxl.load_workbook(path)
+    print("sheets " + ",".join(book.sheetnames))
+    sheet = book.worksheets[0]
+    for letter, dim in sorted(sheet.column_dimensions.items()):
+        if dim.customWidth:
+            for col in range(dim.min, dim.max + 1):
+                print("width %s %s" % (openpyxl.utils.get_column_letter(col), dim.width))
+    fonts = set()
+    for row in sheet.iter_rows():
+        for cell in row:
+            fonts.add("%s %g" % (cell.font.name, cell.font.sz))
+    for font in sorted(fonts):
+        print("font " + font)
+
+    # Types and stored values straight from the sheet's XML, formats through openpyxl.
+    with zipfile.ZipFile(path) as z:
+        strings = [si.findtext("m:t", "", NS) for si in
+                   ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS)] \
+            if "xl/sharedStrings.xml" in z.namelist() else []
+        xml = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+    for c in xml.iter("{%s}c" % NS["m"]):
+        ref = c.get("r")
+        kind = c.get("t", "n")
+        raw = c.findtext("m:v", "", NS)
+        value = strings[int(raw)] if kind == "s" else raw
+        print("%s %s %s %s" % (ref, kind, sheet[ref].number_format, value))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
