@@ -1,0 +1,58 @@
+#include "TableFile.h"
+
+#include "StoreError.h"
+#include "TableImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString saveFailed(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Bestand \"%1\" kan niet worden opgeslagen: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString loadFailed(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Bestand \"%1\" kan niet worden ingelezen: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+void SaveTableFile(const MemTable &table, const QString &path)
+{
+    const QByteArray image = TableImage::Write(table);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreError(saveFailed(path, file.errorString()));
+    if (file.write(image) != image.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw StoreError(saveFailed(path, reason));
+    }
+    if (!file.commit())
+        throw StoreError(saveFailed(path, file.errorString()));
+}
+
+void LoadTableFile(MemTable &table, const QString &path, const QVector<ColumnDef> &fixedFields)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError(loadFailed(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StoreError(loadFailed(path, file.errorString()));
+    file.close();
+
+    try {
+        TableImage::Image image = TableImage::Read(bytes);
+        const QVector<ColumnDef> columns = TableImage::CheckFields(image, fixedFields);
+        TableImage::Apply(table, std::move(image), columns);
+    } catch (const TableImage::FormatError &e) {
+        throw StoreError(loadFailed(path, e.message()));
+    }
+}
