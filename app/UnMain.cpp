@@ -12,12 +12,16 @@
 #include "LevelBar.h"
 #include "Orbits4Import.h"
 #include "PortList.h"
+#include "ProgramReplacer.h"
 #include "RaceDirectorImport.h"
 #include "SerialLink.h"
+#include "StoreError.h"
 #include "StyledButton.h"
 #include "TableModel.h"
 #include "TesterController.h"
 #include "TopPanel.h"
+#include "UpdateCheck.h"
+#include "UpdateWizard.h"
 #include "UnNotification.h"
 #include "UnNumericInput.h"
 #include "WielrendataImport.h"
@@ -34,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSerialPort>
 #include <QSplitter>
 #include <QStatusBar>
@@ -457,6 +462,22 @@ void TFrmTavrel::FormCreate()
     RiderBIB->setText(QString());
     BtnTransponderCheck->setText(ConnectCaption);
     AdvPanel1->relayout();
+
+    m_statusPanels[1]->setText(QStringLiteral("Versie %1").arg(RunningVersion().Text()));
+    StartUpdateCheck();
+}
+
+void TFrmTavrel::StartUpdateCheck()
+{
+    // This program started, so an update that put it here worked: its backup can go.
+    RemoveProgramBackup(QCoreApplication::applicationFilePath());
+    // The answer comes later: without network the window must not wait for it.
+    m_updateCheck = new UpdateCheck(UpdateServer::FromEnvironment(), RunningVersion(), this);
+    connect(m_updateCheck, &UpdateCheck::Finished, this, [this](bool newerVersion) {
+        if (newerVersion)
+            m_statusPanels[2]->setText(QStringLiteral("Update beschikbaar"));
+    });
+    m_updateCheck->Start();
 }
 
 void TFrmTavrel::closeEvent(QCloseEvent *event)
@@ -721,7 +742,19 @@ void TFrmTavrel::MenuItemRiderClearClick()
     UpdateRiderListView(RaceColumn::Unchanged);
 }
 
-void TFrmTavrel::MenuitemUpdateClick() {}
+void TFrmTavrel::MenuitemUpdateClick()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    bool restart = false;
+    UpdateWizard wizard(UpdateServer::FromEnvironment(), RunningVersion(), program,
+                        [&restart](const QString &) { restart = true; }, this);
+    wizard.exec();
+    if (!restart)
+        return;
+    if (!QProcess::startDetached(program, {}))
+        throw StoreError(QStringLiteral("De nieuwe versie kan niet gestart worden."));
+    close();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rider import

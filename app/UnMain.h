@@ -32,6 +32,7 @@ class RiderLinker;
 class TesterController;
 class TXMLDocument;
 class TopPanel;
+class UpdateCheck;
 
 // The main window: owns the working tables and every component for the whole run. Each handler
 // is a few lines that call into plain classes; every handler wired to an event runs through
@@ -187,6 +188,7 @@ private:
 
     void FormCreate();
     void FormClose();
+    void StartUpdateCheck();
 
     void Image1Click();
     void BtnTransponderCheckClick();
@@ -222,4 +224,5 @@ private:
     std::unique_ptr<TesterController> m_tester;
     std::unique_ptr<RiderLinker> m_riderLinker;
     std::unique_ptr<TXMLDocument> m_xmlDocument;
+    UpdateCheck *m_updateCheck = nullptr; // runs from the start; a child of the window
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "UpdateInfo.h"
+#include "UpdateServer.h"
+
+#include <QCryptographicHash>
+#include <QObject>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTemporaryFile;
+
+// Downloads the program file that an information file names into the temporary folder and
+// checks it: Finished(true) only when its size and SHA-256 are exactly those of the information
+// file. A file that is cut off, too long or altered is removed and never offered for install.
+// The downloaded file lives as long as this object.
+class UpdateDownload : public QObject
+{
+    Q_OBJECT
+public:
+    UpdateDownload(UpdateServer server, UpdateInfo info, QObject *parent = nullptr);
+    ~UpdateDownload() override;
+
+    // Downloads into `folder` (the system's temporary folder when empty).
+    void Start(const QString &folder = QString());
+    // The checked file after Finished(true).
+    QString FilePath() const;
+
+signals:
+    void Progress(qint64 received, qint64 total);
+    void Finished(bool ok);
+
+private:
+    void readChunk();
+    void replyFinished();
+    void fail(const QString &logLine);
+
+    UpdateServer m_server;
+    UpdateInfo m_info;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<QTemporaryFile> m_file;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_received = 0;
+    QString m_abortReason;
+    bool m_ok = false;
+};

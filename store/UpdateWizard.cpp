@@ -1,0 +1,403 @@
+#include "UpdateWizard.h"
+
+#include "ProgramReplacer.h"
+#include "StoreError.h"
+#include "UpdateCheck.h"
+#include "UpdateDownload.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+// The wizard's Dutch texts.
+namespace Dutch {
+const QString Welcome =
+    QStringLiteral("Druk start om te beginnen met controleren voor applicatie updates ...");
+const QString StartButton = QStringLiteral("Start");
+const QString NextButton = QStringLiteral("Volgende");
+const QString ExitButton = QStringLiteral("Verlaten");
+const QString RestartButton = QStringLiteral("Herstarten");
+const QString CancelButton = QStringLiteral("Annuleren");
+const QString FailedDownload = QStringLiteral("Failed to download updates");
+const QString GetUpdateButton = QStringLiteral("Update");
+const QString NewVersionFound = QStringLiteral("Nieuwe version gevonden");
+const QString NewVersion = QStringLiteral("Nieuwe versie");
+const QString NoNewVersionAvail = QStringLiteral("Geen nieuwe versie beschikbaar.");
+const QString NewVersionAvail = QStringLiteral("Nieuwe versie beschikbaar.");
+const QString CurrentVersion = QStringLiteral("Huidige versie");
+const QString NoUpdateOnServer = QStringLiteral("geen update gevonden op server ...");
+const QString CannotConnect =
+    QStringLiteral("Er kan geen verbinding met de update server tot stand gebracht worden of");
+const QString WhatsNew = QStringLiteral("Nieuw in update");
+const QString License = QStringLiteral("Licentie overeenkomst");
+const QString AcceptLicense = QStringLiteral("Ik aanvaard");
+const QString NotAcceptLicense = QStringLiteral("Ik aanvaard niet");
+const QString DownloadingFiles = QStringLiteral("Downloaden bestanden");
+const QString CurrentProgress = QStringLiteral("Vooruitgang huidig bestand");
+const QString TotalProgress = QStringLiteral("Totale vooruitgang");
+const QString UpdateComplete = QStringLiteral("Update volledig ...");
+const QString RestartInfo = QStringLiteral("Druk Herstarten om de nieuwe versie te starten.");
+} // namespace Dutch
+
+namespace {
+
+using namespace Dutch;
+
+QLabel *addText(QVBoxLayout *layout, const QString &name, const QString &text = QString())
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return label;
+}
+
+QPlainTextEdit *addReadOnlyText(QVBoxLayout *layout, const QString &name)
+{
+    auto *edit = new QPlainTextEdit;
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    layout->addWidget(edit, 1);
+    return edit;
+}
+
+// Progress bars count bytes in kilobytes: an int holds the size of any program that way.
+int kilobytes(qint64 bytes)
+{
+    return static_cast<int>(qMin<qint64>(bytes / 1024, INT_MAX));
+}
+
+// A page of this wizard.
+class UpdatePage : public QWizardPage
+{
+protected:
+    UpdateWizard *owner() const { return static_cast<UpdateWizard *>(wizard()); }
+};
+
+// The pages up to the download name their Next button "Update" when the download comes next.
+QString nextCaption(const UpdateWizard *wizard, int page)
+{
+    return wizard->NextAfter(page) == UpdateWizard::DownloadPage ? GetUpdateButton : NextButton;
+}
+
+class WelcomeWizardPage : public UpdatePage
+{
+public:
+    WelcomeWizardPage()
+    {
+        setObjectName(QStringLiteral("WelcomePage"));
+        addText(new QVBoxLayout(this), QStringLiteral("WelcomeText"), Welcome);
+        setButtonText(QWizard::NextButton, StartButton);
+    }
+};
+
+class CheckWizardPage : public UpdatePage
+{
+public:
+    CheckWizardPage()
+    {
+        setObjectName(QStringLiteral("CheckPage"));
+        auto *layout = new QVBoxLayout(this);
+        m_text = addText(layout, QStringLiteral("CheckText"));
+        m_busy = new QProgressBar;
+        m_busy->setObjectName(QStringLiteral("CheckBusy"));
+        m_busy->setRange(0, 0);
+        m_busy->setTextVisible(false);
+        layout->addWidget(m_busy);
+        layout->addStretch(1);
+    }
+
+    void initializePage() override
+    {
+        UpdateWizard *w = owner();
+        setTitle(QString());
+        m_text->clear();
+        m_busy->show();
+        w->StartCheck();
+        connect(w, &UpdateWizard::CheckFinished, this, &CheckWizardPage::showResult,
+                Qt::UniqueConnection);
+    }
+
+    bool isComplete() const override
+    {
+        const UpdateCheck *check = owner()->Check();
+        return check && check->Result() != UpdateCheck::Outcome::Running;
+    }
+
+private:
+    void showResult()
+    {
+        UpdateWizard *w = owner();
+        const UpdateCheck &check = *w->Check();
+        m_busy->hide();
+        const QString current = QStringLiteral("%1: %2").arg(CurrentVersion, check.Current().Text());
+        switch (check.Result()) {
+        case UpdateCheck::Outcome::NewerVersion: {
+            setTitle(NewVersionFound);
+            QString newer = QStringLiteral("%1: %2").arg(NewVersion, check.Info().version.Text());
+            if (check.Info().date.isValid())
+                newer += QLatin1Char(' ') + check.Info().date.toString(QStringLiteral("dd/MM/yyyy"));
+            if (check.Info().time.isValid())
+                newer += QLatin1Char(' ') + check.Info().time.toString(QStringLiteral("hh:mm"));
+            m_text->setText(NewVersionAvail + QStringLiteral("\n\n") + current + QLatin1Char('\n') + newer);
+            break;
+        }
+        case UpdateCheck::Outcome::NoNewerVersion:
+            m_text->setText(NoNewVersionAvail + QStringLiteral("\n\n") + current);
+            break;
+        case UpdateCheck::Outcome::CannotConnect:
+            m_text->setText(CannotConnect + QLatin1Char('\n') + NoUpdateOnServer);
+            break;
+        case UpdateCheck::Outcome::NoUpdateOnServer:
+        case UpdateCheck::Outcome::Running:
+            m_text->setText(NoUpdateOnServer);
+            break;
+        }
+        setButtonText(QWizard::NextButton, nextCaption(w, UpdateWizard::CheckPage));
+        setFinalPage(check.Result() != UpdateCheck::Outcome::NewerVersion);
+        emit completeChanged();
+    }
+
+    QLabel *m_text = nullptr;
+    QProgressBar *m_busy = nullptr;
+};
+
+class WhatsNewWizardPage : public UpdatePage
+{
+public:
+    WhatsNewWizardPage()
+    {
+        setObjectName(QStringLiteral("WhatsNewPage"));
+        setTitle(WhatsNew);
+        m_text = addReadOnlyText(new QVBoxLayout(this), QStringLiteral("WhatsNewText"));
+    }
+
+    void initializePage() override
+    {
+        m_text->setPlainText(owner()->Check()->Info().whatsNew);
+        setButtonText(QWizard::NextButton, nextCaption(owner(), UpdateWizard::WhatsNewPage));
+    }
+
+private:
+    QPlainTextEdit *m_text = nullptr;
+};
+
+class LicenseWizardPage : public UpdatePage
+{
+public:
+    LicenseWizardPage()
+    {
+        setObjectName(QStringLiteral("LicensePage"));
+        setTitle(License);
+        auto *layout = new QVBoxLayout(this);
+        m_text = addReadOnlyText(layout, QStringLiteral("LicenseText"));
+        m_accept = new QRadioButton(AcceptLicense);
+        m_accept->setObjectName(QStringLiteral("AcceptLicense"));
+        auto *notAccept = new QRadioButton(NotAcceptLicense);
+        notAccept->setObjectName(QStringLiteral("NotAcceptLicense"));
+        notAccept->setChecked(true);
+        auto *group = new QButtonGroup(this);
+        group->addButton(m_accept);
+        group->addButton(notAccept);
+        layout->addWidget(m_accept);
+        layout->addWidget(notAccept);
+        connect(m_accept, &QRadioButton::toggled, this, &QWizardPage::completeChanged);
+    }
+
+    void initializePage() override
+    {
+        m_text->setPlainText(owner()->Check()->Info().license);
+        setButtonText(QWizard::NextButton, nextCaption(owner(), UpdateWizard::LicensePage));
+    }
+
+    bool isComplete() const override { return m_accept->isChecked(); }
+
+private:
+    QPlainTextEdit *m_text = nullptr;
+    QRadioButton *m_accept = nullptr;
+};
+
+class DownloadWizardPage : public UpdatePage
+{
+public:
+    DownloadWizardPage()
+    {
+        setObjectName(QStringLiteral("DownloadPage"));
+        setTitle(DownloadingFiles);
+        auto *layout = new QVBoxLayout(this);
+        addText(layout, QStringLiteral("CurrentProgressText"), CurrentProgress);
+        m_current = addBar(layout, QStringLiteral("CurrentProgress"));
+        addText(layout, QStringLiteral("TotalProgressText"), TotalProgress);
+        m_total = addBar(layout, QStringLiteral("TotalProgress"));
+        m_result = addText(layout, QStringLiteral("DownloadText"));
+        layout->addStretch(1);
+    }
+
+    void initializePage() override
+    {
+        UpdateWizard *w = owner();
+        m_result->clear();
+        m_current->setValue(0);
+        m_total->setValue(0);
+        connect(w, &UpdateWizard::DownloadFinished, this, &DownloadWizardPage::finished,
+                Qt::UniqueConnection);
+        w->StartDownload();
+        connect(w->Download(), &UpdateDownload::Progress, this, [this](qint64 done, qint64 total) {
+            // One file: the file's progress is the whole progress.
+            for (QProgressBar *bar : {m_current, m_total}) {
+                bar->setMaximum(kilobytes(total));
+                bar->setValue(kilobytes(done));
+            }
+        });
+    }
+
+    bool isComplete() const override { return owner()->Installed(); }
+
+private:
+    static QProgressBar *addBar(QVBoxLayout *layout, const QString &name)
+    {
+        auto *bar = new QProgressBar;
+        bar->setObjectName(name);
+        bar->setRange(0, 1);
+        bar->setValue(0);
+        layout->addWidget(bar);
+        return bar;
+    }
+
+    void finished(bool ok)
+    {
+        UpdateWizard *w = owner();
+        QString error;
+        if (!ok) {
+            m_result->setText(FailedDownload);
+        } else if (!w->Install(error)) {
+            m_result->setText(FailedDownload + QLatin1Char('\n') + error);
+        } else {
+            emit completeChanged();
+            w->next();
+            return;
+        }
+        // Nothing was installed: the operator can only leave.
+        setFinalPage(true);
+        emit completeChanged();
+    }
+
+    QProgressBar *m_current = nullptr;
+    QProgressBar *m_total = nullptr;
+    QLabel *m_result = nullptr;
+};
+
+class CompleteWizardPage : public UpdatePage
+{
+public:
+    CompleteWizardPage()
+    {
+        setObjectName(QStringLiteral("CompletePage"));
+        setTitle(UpdateComplete);
+        addText(new QVBoxLayout(this), QStringLiteral("RestartText"), RestartInfo);
+        setButtonText(QWizard::FinishButton, RestartButton);
+    }
+};
+
+} // namespace
+
+UpdateWizard::UpdateWizard(UpdateServer server, VersionNumber current, QString program,
+                           RestartHook restart, QWidget *parent)
+    : QWizard(parent), m_server(std::move(server)), m_current(current),
+      m_program(std::move(program)), m_restart(std::move(restart))
+{
+    setObjectName(QStringLiteral("WebUpdateWizard1"));
+    setWindowTitle(QStringLiteral("DRAV Tavrel"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(12);
+    font.setBold(true);
+    setFont(font);
+    setModal(true);
+
+    setPage(WelcomePage, new WelcomeWizardPage);
+    setPage(CheckPage, new CheckWizardPage);
+    setPage(WhatsNewPage, new WhatsNewWizardPage);
+    setPage(LicensePage, new LicenseWizardPage);
+    setPage(DownloadPage, new DownloadWizardPage);
+    setPage(CompletePage, new CompleteWizardPage);
+
+    // No way back: a check or a download is not undone by stepping back.
+    setButtonLayout(
+        {QWizard::Stretch, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton});
+    setOption(QWizard::NoCancelButtonOnLastPage);
+    setButtonText(QWizard::NextButton, Dutch::NextButton);
+    setButtonText(QWizard::FinishButton, Dutch::ExitButton);
+    setButtonText(QWizard::CancelButton, Dutch::CancelButton);
+}
+
+UpdateWizard::~UpdateWizard() = default;
+
+int UpdateWizard::nextId() const
+{
+    return NextAfter(currentId());
+}
+
+int UpdateWizard::NextAfter(int page) const
+{
+    const UpdateInfo *info = m_check && m_check->Result() == UpdateCheck::Outcome::NewerVersion
+                                 ? &m_check->Info()
+                                 : nullptr;
+    switch (page) {
+    case WelcomePage:
+        return CheckPage;
+    case CheckPage:
+        if (!info)
+            return -1;
+        if (!info->whatsNew.isEmpty())
+            return WhatsNewPage;
+        return info->license.isEmpty() ? DownloadPage : LicensePage;
+    case WhatsNewPage:
+        return info && !info->license.isEmpty() ? LicensePage : DownloadPage;
+    case LicensePage:
+        return DownloadPage;
+    case DownloadPage:
+        return m_installed ? CompletePage : -1;
+    default:
+        return -1;
+    }
+}
+
+void UpdateWizard::accept()
+{
+    if (currentId() == CompletePage && m_restart)
+        m_restart(m_program);
+    QWizard::accept();
+}
+
+void UpdateWizard::StartCheck()
+{
+    delete m_check;
+    m_check = new UpdateCheck(m_server, m_current, this);
+    connect(m_check, &UpdateCheck::Finished, this, &UpdateWizard::CheckFinished);
+    m_check->Start();
+}
+
+void UpdateWizard::StartDownload()
+{
+    delete m_download;
+    m_download = new UpdateDownload(m_server, m_check->Info(), this);
+    connect(m_download, &UpdateDownload::Finished, this, &UpdateWizard::DownloadFinished);
+    m_download->Start();
+}
+
+bool UpdateWizard::Install(QString &error)
+{
+    try {
+        ReplaceProgram(m_program, m_download->FilePath(), m_check->Info().sha256);
+    } catch (const StoreError &e) {
+        m_server.Log(QStringLiteral("Installeren mislukt: %1").arg(e.message()));
+        error = e.message();
+        return false;
+    }
+    m_installed = true;
+    return true;
+}
