@@ -1,5 +1,6 @@
 #include "UpdateServer.h"
 
+#include "DataFolder.h"
 #include "StoreError.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QStandardPaths>
 
 namespace {
 
@@ -29,9 +29,11 @@ UpdateServer UpdateServer::FromEnvironment()
         server.baseUrl = QUrl(url);
     server.caFile = qEnvironmentVariable("TAVREL_UPDATE_CA");
     // The program folder is often not writable (Program Files); the data folder is the user's.
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!dataFolder.isEmpty())
-        server.logFile = QDir(dataFolder).filePath(QStringLiteral("WUPDATE.LOG"));
+    try {
+        server.logFile = QDir(WorkingDataFolder()).filePath(QStringLiteral("WUPDATE.LOG"));
+    } catch (const StoreError &) {
+        // No data folder: no log.
+    }
     return server;
 }
 
