@@ -239,6 +239,7 @@ public:
     void initializePage() override
     {
         UpdateWizard *w = owner();
+        m_done = false;
         m_result->clear();
         m_current->setValue(0);
         m_total->setValue(0);
@@ -254,7 +255,7 @@ public:
         });
     }
 
-    bool isComplete() const override { return owner()->Installed(); }
+    bool isComplete() const override { return m_done; }
 
 private:
     static QProgressBar *addBar(QVBoxLayout *layout, const QString &name)
@@ -270,6 +271,7 @@ private:
     void finished(bool ok)
     {
         UpdateWizard *w = owner();
+        m_done = true;
         QString error;
         if (!ok) {
             m_result->setText(FailedDownload);
@@ -288,6 +290,7 @@ private:
     QProgressBar *m_current = nullptr;
     QProgressBar *m_total = nullptr;
     QLabel *m_result = nullptr;
+    bool m_done = false;
 };
 
 class CompleteWizardPage : public UpdatePage
@@ -343,13 +346,18 @@ int UpdateWizard::nextId() const
 
 int UpdateWizard::NextAfter(int page) const
 {
-    const UpdateInfo *info = m_check && m_check->Result() == UpdateCheck::Outcome::NewerVersion
+    // While the check or the download runs, Next stays in view (disabled): the wizard is not
+    // at its end yet.
+    const bool checking = !m_check || m_check->Result() == UpdateCheck::Outcome::Running;
+    const UpdateInfo *info = !checking && m_check->Result() == UpdateCheck::Outcome::NewerVersion
                                  ? &m_check->Info()
                                  : nullptr;
     switch (page) {
     case WelcomePage:
         return CheckPage;
     case CheckPage:
+        if (checking)
+            return DownloadPage;
         if (!info)
             return -1;
         if (!info->whatsNew.isEmpty())
@@ -360,7 +368,7 @@ int UpdateWizard::NextAfter(int page) const
     case LicensePage:
         return DownloadPage;
     case DownloadPage:
-        return m_installed ? CompletePage : -1;
+        return m_downloadFailed ? -1 : CompletePage;
     default:
         return -1;
     }
@@ -384,8 +392,12 @@ void UpdateWizard::StartCheck()
 void UpdateWizard::StartDownload()
 {
     delete m_download;
+    m_downloadFailed = false;
     m_download = new UpdateDownload(m_server, m_check->Info(), this);
-    connect(m_download, &UpdateDownload::Finished, this, &UpdateWizard::DownloadFinished);
+    connect(m_download, &UpdateDownload::Finished, this, [this](bool ok) {
+        m_downloadFailed = !ok;
+        emit DownloadFinished(ok);
+    });
     m_download->Start();
 }
 
@@ -395,9 +407,9 @@ bool UpdateWizard::Install(QString &error)
         ReplaceProgram(m_program, m_download->FilePath(), m_check->Info().sha256);
     } catch (const StoreError &e) {
         m_server.Log(QStringLiteral("Installeren mislukt: %1").arg(e.message()));
+        m_downloadFailed = true;
         error = e.message();
         return false;
     }
-    m_installed = true;
     return true;
 }

@@ -39,7 +39,6 @@ public:
     UpdateDownload *Download() const { return m_download; }
     // Installs the checked download; false with the reason in `error` when nothing was replaced.
     bool Install(QString &error);
-    bool Installed() const { return m_installed; }
 
 signals:
     void CheckFinished();
@@ -52,5 +51,5 @@ private:
     RestartHook m_restart;
     UpdateCheck *m_check = nullptr;
     UpdateDownload *m_download = nullptr;
-    bool m_installed = false;
+    bool m_downloadFailed = false;
 };

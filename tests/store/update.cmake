@@ -11,3 +11,6 @@ tavrel_add_test(tst_updatecheck
 tavrel_add_test(tst_updatewindow
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updatewindow.cpp
   LIBS tavrel_update_testserver tavrel_app)
+tavrel_add_test(tst_updatewizard
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updatewizard.cpp
+  LIBS tavrel_update_testserver tavrel_update_ui)
