@@ -70,11 +70,28 @@ int kilobytes(qint64 bytes)
     return static_cast<int>(qMin<qint64>(bytes / 1024, INT_MAX));
 }
 
-// A page of this wizard.
+// A page of this wizard: its heading on top, in the wizard's own font (QWizard's title would
+// derive a point size from it, which a pixel-sized font does not have).
 class UpdatePage : public QWizardPage
 {
 protected:
     UpdateWizard *owner() const { return static_cast<UpdateWizard *>(wizard()); }
+    QVBoxLayout *createLayout(const QString &heading = QString())
+    {
+        auto *layout = new QVBoxLayout(this);
+        m_heading = addText(layout, QStringLiteral("PageTitle"), heading);
+        m_heading->setVisible(!heading.isEmpty());
+        m_heading->setContentsMargins(0, 0, 0, 8);
+        return layout;
+    }
+    void setHeading(const QString &heading)
+    {
+        m_heading->setText(heading);
+        m_heading->setVisible(!heading.isEmpty());
+    }
+
+private:
+    QLabel *m_heading = nullptr;
 };
 
 // The pages up to the download name their Next button "Update" when the download comes next.
@@ -89,7 +106,7 @@ public:
     WelcomeWizardPage()
     {
         setObjectName(QStringLiteral("WelcomePage"));
-        addText(new QVBoxLayout(this), QStringLiteral("WelcomeText"), Welcome);
+        addText(createLayout(), QStringLiteral("WelcomeText"), Welcome);
         setButtonText(QWizard::NextButton, StartButton);
     }
 };
@@ -100,7 +117,7 @@ public:
     CheckWizardPage()
     {
         setObjectName(QStringLiteral("CheckPage"));
-        auto *layout = new QVBoxLayout(this);
+        auto *layout = createLayout();
         m_text = addText(layout, QStringLiteral("CheckText"));
         m_busy = new QProgressBar;
         m_busy->setObjectName(QStringLiteral("CheckBusy"));
@@ -113,7 +130,7 @@ public:
     void initializePage() override
     {
         UpdateWizard *w = owner();
-        setTitle(QString());
+        setHeading(QString());
         m_text->clear();
         m_busy->show();
         w->StartCheck();
@@ -136,7 +153,7 @@ private:
         const QString current = QStringLiteral("%1: %2").arg(CurrentVersion, check.Current().Text());
         switch (check.Result()) {
         case UpdateCheck::Outcome::NewerVersion: {
-            setTitle(NewVersionFound);
+            setHeading(NewVersionFound);
             QString newer = QStringLiteral("%1: %2").arg(NewVersion, check.Info().version.Text());
             if (check.Info().date.isValid())
                 newer += QLatin1Char(' ') + check.Info().date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -171,8 +188,7 @@ public:
     WhatsNewWizardPage()
     {
         setObjectName(QStringLiteral("WhatsNewPage"));
-        setTitle(WhatsNew);
-        m_text = addReadOnlyText(new QVBoxLayout(this), QStringLiteral("WhatsNewText"));
+        m_text = addReadOnlyText(createLayout(WhatsNew), QStringLiteral("WhatsNewText"));
     }
 
     void initializePage() override
@@ -191,8 +207,7 @@ public:
     LicenseWizardPage()
     {
         setObjectName(QStringLiteral("LicensePage"));
-        setTitle(License);
-        auto *layout = new QVBoxLayout(this);
+        auto *layout = createLayout(License);
         m_text = addReadOnlyText(layout, QStringLiteral("LicenseText"));
         m_accept = new QRadioButton(AcceptLicense);
         m_accept->setObjectName(QStringLiteral("AcceptLicense"));
@@ -226,8 +241,7 @@ public:
     DownloadWizardPage()
     {
         setObjectName(QStringLiteral("DownloadPage"));
-        setTitle(DownloadingFiles);
-        auto *layout = new QVBoxLayout(this);
+        auto *layout = createLayout(DownloadingFiles);
         addText(layout, QStringLiteral("CurrentProgressText"), CurrentProgress);
         m_current = addBar(layout, QStringLiteral("CurrentProgress"));
         addText(layout, QStringLiteral("TotalProgressText"), TotalProgress);
@@ -299,8 +313,7 @@ public:
     CompleteWizardPage()
     {
         setObjectName(QStringLiteral("CompletePage"));
-        setTitle(UpdateComplete);
-        addText(new QVBoxLayout(this), QStringLiteral("RestartText"), RestartInfo);
+        addText(createLayout(UpdateComplete), QStringLiteral("RestartText"), RestartInfo);
         setButtonText(QWizard::FinishButton, RestartButton);
     }
 };

@@ -116,18 +116,18 @@ void TestUpdateWizard::newerVersionIsDownloadedInstalledAndRestarted()
 
     next(UpdateWizard::CheckPage);
     QTRY_VERIFY(button(QWizard::NextButton)->isEnabled());
-    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Nieuwe version gevonden"));
+    QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Nieuwe version gevonden"));
     QCOMPARE(textOf(wizard, "CheckText"),
              QStringLiteral("Nieuwe versie beschikbaar.\n\nHuidige versie: 1.0.0.0\n"
                             "Nieuwe versie: 2.0.0.0 24/05/2026 14:30"));
     QCOMPARE(button(QWizard::NextButton)->text(), QStringLiteral("Volgende"));
 
     next(UpdateWizard::WhatsNewPage);
-    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Nieuw in update"));
+    QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Nieuw in update"));
     QCOMPARE(textOf(wizard, "WhatsNewText"), QStringLiteral("Snellere import."));
 
     next(UpdateWizard::LicensePage);
-    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Licentie overeenkomst"));
+    QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Licentie overeenkomst"));
     QCOMPARE(textOf(wizard, "LicenseText"), QStringLiteral("Alleen voor DRAV."));
     QCOMPARE(button(QWizard::NextButton)->text(), QStringLiteral("Update"));
     QVERIFY(!button(QWizard::NextButton)->isEnabled());
@@ -143,12 +143,12 @@ void TestUpdateWizard::newerVersionIsDownloadedInstalledAndRestarted()
     accept->click();
 
     next(UpdateWizard::DownloadPage);
-    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Downloaden bestanden"));
+    QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Downloaden bestanden"));
     QCOMPARE(textOf(wizard, "CurrentProgressText"), QStringLiteral("Vooruitgang huidig bestand"));
     QCOMPARE(textOf(wizard, "TotalProgressText"), QStringLiteral("Totale vooruitgang"));
     QTRY_COMPARE_WITH_TIMEOUT(wizard.currentId(), int(UpdateWizard::CompletePage), 15000);
 
-    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Update volledig ..."));
+    QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Update volledig ..."));
     QCOMPARE(textOf(wizard, "RestartText"),
              QStringLiteral("Druk Herstarten om de nieuwe versie te starten."));
     QCOMPARE(readAll(m_program), NewProgram);
