@@ -706,8 +706,15 @@ void TFrmTavrel::DBGrid2DblClick()
     SelectScanOfCurrentRider(m_tables);
 }
 
-void TFrmTavrel::MenuItemLoadDataClick() {}
-void TFrmTavrel::MenuitemSaveDataClick() {}
+void TFrmTavrel::MenuItemLoadDataClick()
+{
+    WorkingDataStore(m_tables, *this, *this).Load();
+}
+
+void TFrmTavrel::MenuitemSaveDataClick()
+{
+    WorkingDataStore(m_tables, *this, *this).Save();
+}
 void TFrmTavrel::MenuItemExportClick()
 {
     const QString file = ChooseSaveFile(DefaultExportFileName(QDateTime::currentDateTime()));
@@ -799,6 +806,11 @@ void TFrmTavrel::UpdateRiderListView(bool ShowRaceColumn)
 void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
 {
     ::UpdateRiderListView(m_tables.TableRider, *this, raceColumn);
+}
+
+void TFrmTavrel::UpdateRiderListView()
+{
+    UpdateRiderListView(RaceColumn::Unchanged);
 }
 
 void TFrmTavrel::SetRiderCount(const QString &text, bool visible)

@@ -3,6 +3,7 @@
 #include "ImportHost.h"
 #include "RiderListView.h"
 #include "ScanDisplay.h"
+#include "WorkingDataStore.h"
 #include "WorkingTables.h"
 
 #include <QMainWindow>
@@ -43,7 +44,8 @@ class UpdateCheck;
 class TFrmTavrel : public QMainWindow,
                    public ImportHost,
                    public ScanDisplay,
-                   public RiderListDisplay
+                   public RiderListDisplay,
+                   public WorkingDataScreen
 {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ public:
     void UpdateRiderListView(bool ShowRaceColumn) override;
     // Ends every change of the rider list: counter, rider grid, race column, first rider.
     void UpdateRiderListView(RaceColumn raceColumn);
+    // After loading the working data: the race column stays as it is.
+    void UpdateRiderListView() override;
     void SetRiderCount(const QString &text, bool visible) override;
     void SetRiderGridVisible(bool visible) override;
     void SetRaceColumn(bool visible, int gridWidth) override;
