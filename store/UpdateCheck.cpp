@@ -37,6 +37,8 @@ UpdateCheck::~UpdateCheck()
 
 void UpdateCheck::Start()
 {
+    if (m_reply)
+        return; // already asking
     m_outcome = Outcome::Running;
     m_sslErrors.clear();
     m_tooLarge = false;
