@@ -111,7 +111,7 @@ int main()
     NoProgress progress;
     double bare = 1e30, ours = 1e30;
     // Alternated, so a busy moment of the machine falls on both sides alike.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         bare = std::min(bare, bestSeconds([&] { bareExport(rows, bareFile); }));
         ours = std::min(ours, bestSeconds([&] { ScanExport(tables).Write(exportFile, &progress); }));
     }
