@@ -113,7 +113,8 @@ int main()
     // Alternated, so a busy moment of the machine falls on both sides alike.
     for (int i = 0; i < 5; ++i) {
         bare = std::min(bare, bestSeconds([&] { bareExport(rows, bareFile); }));
-        ours = std::min(ours, bestSeconds([&] { ScanExport(tables).Write(exportFile, &progress); }));
+        ours =
+            std::min(ours, bestSeconds([&] { ScanExport(tables).Write(exportFile, &progress); }));
     }
     report("xlsx_export_vs_bare", ours / bare, 1.5);
     return 0;

@@ -42,7 +42,8 @@ public:
     {
         lxw_worksheet *sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!sheet)
-            throw StoreError(QStringLiteral("Het werkblad %1 kan niet worden aangemaakt").arg(name));
+            throw StoreError(
+                QStringLiteral("Het werkblad %1 kan niet worden aangemaakt").arg(name));
         return sheet;
     }
     lxw_format *BuiltInFormat(int index)

@@ -20,8 +20,8 @@ inline QStringList WorkbookCells(const QStringList &facts)
 {
     QStringList cells;
     for (const QString &line : facts)
-        if (!line.startsWith(QLatin1String("sheets ")) && !line.startsWith(QLatin1String("width ")) &&
-            !line.startsWith(QLatin1String("font ")))
+        if (!line.startsWith(QLatin1String("sheets ")) &&
+            !line.startsWith(QLatin1String("width ")) && !line.startsWith(QLatin1String("font ")))
             cells << line;
     return cells;
 }

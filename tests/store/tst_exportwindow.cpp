@@ -36,8 +36,8 @@ void answerSaveDialog(TFrmTavrel &w, const QString &file, SaveDialogSeen *seen =
         auto *dialog = w.findChild<QFileDialog *>("SaveDialog1");
         QTRY_VERIFY(dialog->isVisible());
         if (seen) {
-            *seen = {QFileInfo(dialog->selectedFiles().value(0)).fileName(),
-                     dialog->nameFilters(), dialog->defaultSuffix(),
+            *seen = {QFileInfo(dialog->selectedFiles().value(0)).fileName(), dialog->nameFilters(),
+                     dialog->defaultSuffix(),
                      !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
         }
         if (file.isEmpty()) {
@@ -85,8 +85,8 @@ void fillScans(MemTable &scans, int count)
 {
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({QStringLiteral("T%1").arg(i), Value(), true, qint64(50), qint64(1),
-                        Value(), Value()});
+        rows.push_back(
+            {QStringLiteral("T%1").arg(i), Value(), true, qint64(50), qint64(1), Value(), Value()});
     scans.Open();
     scans.LoadRows(std::move(rows));
 }

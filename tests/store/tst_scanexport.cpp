@@ -62,11 +62,15 @@ struct RecordingProgress : ExportProgress
     void End(const QString &status) override { calls << QStringLiteral("end ") + status; }
 };
 
-const QString kScan = QStringLiteral("AB-12345;2024-05-01T12:00:00.750;true;120;3;7;New transponder");
-const QStringList kScanCells = {
-    "A%1 s General AB-12345", "B%1 n m/d/yy h:mm 45413.5", "C%1 s General True",
-    "D%1 n 0 120",           "E%1 n 0 3",                 "F%1 n 0 7",
-    "G%1 s General New transponder"};
+const QString kScan =
+    QStringLiteral("AB-12345;2024-05-01T12:00:00.750;true;120;3;7;New transponder");
+const QStringList kScanCells = {"A%1 s General AB-12345",
+                                "B%1 n m/d/yy h:mm 45413.5",
+                                "C%1 s General True",
+                                "D%1 n 0 120",
+                                "E%1 n 0 3",
+                                "F%1 n 0 7",
+                                "G%1 s General New transponder"};
 
 QStringList scanCells(int row)
 {
@@ -103,8 +107,8 @@ private slots:
         QTest::newRow("no rider marked NEW: data from row 1")
             << QStringList{"A;7;Jan;OK"} << true << QStringList{kScan} << scanCells(1);
         QTest::newRow("riders 7 and 12 NEW: B1, B2 then data from row 3")
-            << QStringList{"A;12;Piet;NEW", "A;9;Kees;OK", "A;7;Jan;NEW", "A;3;Bas;new",
-                           "A;4;Tim;New", "A;5;Wim;NEW "}
+            << QStringList{"A;12;Piet;NEW", "A;9;Kees;OK", "A;7;Jan;NEW",
+                           "A;3;Bas;new",   "A;4;Tim;New", "A;5;Wim;NEW "}
             << true << QStringList{kScan} << headerCells("7,12,") + scanCells(3);
         QTest::newRow("rider order is race first, a missing start number a lone comma")
             << QStringList{"B;1;Ad;NEW", "A;;Bo;NEW", "A;30;Cor;NEW"} << true << QStringList{}
@@ -118,8 +122,9 @@ private slots:
         QTest::newRow("empty values give no cell")
             << QStringList{} << true
             << QStringList{"CD-777;;;;;;", "EF-1;;false;0;-2;;''", ";2024-05-01T06:00:00;;;;;"}
-            << QStringList{"A1 s General CD-777", "A2 s General EF-1", "C2 s General False",
-                           "D2 n 0 0",           "E2 n 0 -2",          "B3 n m/d/yy h:mm 45413.25"};
+            << QStringList{"A1 s General CD-777", "A2 s General EF-1",
+                           "C2 s General False",  "D2 n 0 0",
+                           "E2 n 0 -2",           "B3 n m/d/yy h:mm 45413.25"};
         QTest::newRow("milliseconds are dropped, never rounded up")
             << QStringList{} << true << QStringList{"GH-2;2024-05-01T18:00:00.999;;;;;"}
             << QStringList{"A1 s General GH-2", "B1 n m/d/yy h:mm 45413.75"};
@@ -170,9 +175,8 @@ private slots:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("name");
-        QTest::newRow("1 May 2024 09:05")
-            << QDateTime(QDate(2024, 5, 1), QTime(9, 5, 59))
-            << "export_transponders_20240501_0905.xlsx";
+        QTest::newRow("1 May 2024 09:05") << QDateTime(QDate(2024, 5, 1), QTime(9, 5, 59))
+                                          << "export_transponders_20240501_0905.xlsx";
         QTest::newRow("24-hour clock") << QDateTime(QDate(2025, 12, 31), QTime(23, 0))
                                        << "export_transponders_20251231_2300.xlsx";
     }
@@ -220,9 +224,8 @@ private slots:
         QCOMPARE(progress.calls.size(), 1 + 100 + 1);
         QCOMPARE(progress.calls[1], QStringLiteral("step 3/250"));
         QCOMPARE(progress.calls[100], QStringLiteral("step 250/250"));
-        QCOMPARE(progress.calls.last(),
-                 "end Het bestand  " + QDir::toNativeSeparators(file) +
-                     " is met succes gegenereerd.. (250)");
+        QCOMPARE(progress.calls.last(), "end Het bestand  " + QDir::toNativeSeparators(file) +
+                                            " is met succes gegenereerd.. (250)");
     }
 
     void cancelKeepsTheRowsWrittenSoFarAsTheWorkbook()
@@ -312,7 +315,8 @@ private slots:
             << true << "missing/export.xlsx"
             << "Het bestand %1 kan niet worden aangemaakt: No such file or directory";
         QTest::newRow("a folder stands in the file's place")
-            << true << "taken.xlsx" << "Het bestand %1 kan niet worden vervangen: Is a directory";
+            << true << "taken.xlsx"
+            << "Het bestand %1 kan niet worden vervangen: Is a directory";
     }
 
     void errorsNameWhatWentWrong()
