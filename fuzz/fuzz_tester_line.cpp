@@ -27,6 +27,7 @@ public:
     void SetTransponderCount(const QString &) override {}
     void SetCheckButtonCaption(const QString &) override {}
     void ShowCheckButtonPressedPicture() override {}
+    void ShowCheckButtonNormalPicture() override {}
     void SetReadTimerEnabled(bool) override {}
     void SetScreenTimerEnabled(bool) override {}
 };
@@ -64,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int r = 0; r < scans.RecordCount(); ++r) {
         const Value v = scans.ValueAt(r, 0);
         const QString code = isNull(v) ? QString() : std::get<QString>(v);
-        if (codes.contains(code) && code.size() < 10)
-            std::abort(); // a code stored whole is found again, never added twice
+        if (codes.contains(code))
+            std::abort(); // a code is found again as stored, never added twice
         codes.insert(code);
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "RiderLinker.h"
 
+#include "TransponderCode.h"
+
 namespace {
 
 const QString kQuestionHeader = QStringLiteral("Onbekende transponder");
@@ -11,6 +13,13 @@ const QString kKeypadHeader = QStringLiteral("Rugnummer");
 bool locateRider(MemTable &riders, const QString &column, const QVariant &value)
 {
     return riders.Active() && riders.Locate(column, value);
+}
+
+// Makes the scan row of the code current; false when the code has no row (its row could not be
+// stored). A closed scan list fails here.
+bool locateScan(MemTable &scans, const QString &code)
+{
+    return scans.Locate(QStringLiteral("transpondercode"), StoredTransponderCode(scans, code));
 }
 
 } // namespace
@@ -25,13 +34,13 @@ void RiderLinker::LookUp(const QString &code)
     MemTable &links = m_tables.TableTransponder;
     if (links.RecordCount() == 0)
         return;
-    if (links.Locate(QStringLiteral("transpondercode"), code))
-        knownTransponder(links.FieldByName(QStringLiteral("RiderID")).AsInteger());
+    if (links.Locate(QStringLiteral("transpondercode"), StoredTransponderCode(links, code)))
+        knownTransponder(code, links.FieldByName(QStringLiteral("RiderID")).AsInteger());
     else
         unknownTransponder(code);
 }
 
-void RiderLinker::knownTransponder(int riderId)
+void RiderLinker::knownTransponder(const QString &code, int riderId)
 {
     MemTable &riders = m_tables.TableRider;
     MemTable &scans = m_tables.ScanTable;
@@ -43,14 +52,16 @@ void RiderLinker::knownTransponder(int riderId)
         riders.Post();
         m_display.SetRiderName(riders.FieldByName(QStringLiteral("RiderName")).AsString());
         m_display.SetRiderBIB(riders.FieldByName(QStringLiteral("BIB")).AsString());
-        // No dialog has run, so the code's scan row is still the current one.
-        scans.Edit();
-        try {
-            scans.FieldByName(QStringLiteral("bib"))
-                .SetAsVariant(riders.FieldByName(QStringLiteral("BIB")).AsVariant());
-            scans.Post();
-        } catch (const std::exception &) {
-            scans.Cancel();
+        // The current scan row is another code's when this code's row could not be stored.
+        if (locateScan(scans, code)) {
+            scans.Edit();
+            try {
+                scans.FieldByName(QStringLiteral("bib"))
+                    .SetAsVariant(riders.FieldByName(QStringLiteral("BIB")).AsVariant());
+                scans.Post();
+            } catch (const std::exception &) {
+                scans.Cancel();
+            }
         }
     } catch (const std::exception &) {
         riders.Cancel();
@@ -76,8 +87,7 @@ void RiderLinker::unknownTransponder(const QString &code)
         riders.Post();
         // Other codes may have been scanned while the dialogs were open: find this code's row
         // again. A closed scan list fails here and ends the rider edit.
-        const bool rowFound = scans.Locate(QStringLiteral("transpondercode"), code);
-        if (rowFound) {
+        if (locateScan(scans, code)) {
             scans.Edit();
             try {
                 scans.FieldByName(QStringLiteral("bib"))

@@ -11,7 +11,8 @@
 //
 // The question and the keypad are modal, and the tester keeps being served while they are
 // open, so other codes may be processed (and linked) in between. Nothing here relies on the
-// current scan row after a dialog: the code's row is found again by its code.
+// current scan row: the code's row is found by its code, and nothing is written when it has
+// none.
 class RiderLinker
 {
 public:
@@ -19,11 +20,11 @@ public:
 
     RiderLinker(WorkingTables &tables, ScanDisplay &display, Dialogs &dialogs);
 
-    // Run for a new transponder when links exist; the code's scan row is current on entry.
+    // Run for a new transponder when links exist, with the code as the tester sent it.
     void LookUp(const QString &code);
 
 private:
-    void knownTransponder(int riderId);
+    void knownTransponder(const QString &code, int riderId);
     void unknownTransponder(const QString &code);
 
     WorkingTables &m_tables;

@@ -3,6 +3,7 @@
 #include "LineFramer.h"
 #include "TesterError.h"
 #include "TextRules.h"
+#include "TransponderCode.h"
 
 #include <QDateTime>
 
@@ -61,6 +62,12 @@ void ScanProcessor::handshake()
     m_display.ShowCheckButtonPressedPicture();
 }
 
+void ScanProcessor::Disconnect()
+{
+    m_readerConnected = false;
+    m_lastTransponder.clear();
+}
+
 void ScanProcessor::newTransponder(const DelimitedList &F)
 {
     const QString code = F[2];
@@ -93,7 +100,7 @@ void ScanProcessor::storeScan(const QString &code, const QString &battery, int s
     // A row that does not fit (hits beyond its range, a signal outside 0..65535) is dropped
     // without a word; the scan goes on to the rider lookup.
     try {
-        if (scans.Locate(QStringLiteral("transpondercode"), code)) {
+        if (scans.Locate(QStringLiteral("transpondercode"), StoredTransponderCode(scans, code))) {
             scans.Edit();
             scans.FieldByName(QStringLiteral("lastscan"))
                 .SetAsDateTime(QDateTime::currentDateTime());

@@ -1,4 +1,5 @@
 #include "FakeScanDisplay.h"
+#include "RiderLinker.h"
 #include "ScanProcessor.h"
 #include "TesterError.h"
 
@@ -21,6 +22,67 @@ struct Scanner
     // Makes the row of the code current; false when there is none.
     bool row(const QString &code) { return tables.ScanTable.Locate("transpondercode", code); }
     MemTable::Field field(const char *name) { return tables.ScanTable.FieldByName(name); }
+};
+
+// Says yes to every question and types one start number on the keypad.
+struct KeypadDialogs : Dialogs
+{
+    QString number;
+    int questions = 0;
+    int ShowNotification(const QString &, const QString &, int, bool) override
+    {
+        ++questions;
+        return 1;
+    }
+    TNumericInPutResult ShowNumericInput(const QString &, bool, bool, const QString &) override
+    {
+        return {number, true};
+    }
+};
+
+// Scan processing with the rider lookup hooked in, as the window runs it: rider 1 (start
+// number 7) owns SEVEN, rider 2 (start number 12) owns TWELVE and a code of twelve characters.
+struct LinkedScanner : Scanner
+{
+    KeypadDialogs dialogs;
+    RiderLinker linker{tables, display, dialogs};
+
+    LinkedScanner()
+    {
+        processor.SetRiderLookup([this](const QString &code) { linker.LookUp(code); });
+        MemTable &r = tables.TableRider;
+        r.Open();
+        for (int id : {1, 2}) {
+            r.Insert();
+            r.FieldByName("id").SetAsInteger(id);
+            r.FieldByName("BIB").SetAsInteger(id == 1 ? 7 : 12);
+            r.FieldByName("Ridername").SetAsString(id == 1 ? "Bram Jansen" : "Cees Bakker");
+            r.Post();
+        }
+        MemTable &l = tables.TableTransponder;
+        l.Open();
+        for (auto [code, rider] : {std::pair{"SEVEN", 1}, {"TWELVE", 2}, {"LONGLINKED12", 2}}) {
+            l.Insert();
+            l.FieldByName("transpondercode").SetAsString(code);
+            l.FieldByName("riderid").SetAsInteger(rider);
+            l.Post();
+        }
+    }
+
+    // Every scan row as "code hits BIB remark", sorted.
+    QStringList scanRows()
+    {
+        MemTable &t = tables.ScanTable;
+        QStringList rows;
+        for (int r = 0; r < t.RecordCount(); ++r) {
+            QStringList cells;
+            for (const char *c : {"transpondercode", "hits", "BIB", "ScanRemark"})
+                cells << MemTable::DisplayText(t.ValueAt(r, t.ColumnIndex(c)));
+            rows << cells.join(' ').trimmed();
+        }
+        rows.sort();
+        return rows;
+    }
 };
 
 } // namespace
@@ -260,6 +322,72 @@ private slots:
         QCOMPARE(s.display.code, longCode);
         QCOMPARE(s.processor.LastTransponder(), QString(255, 'C'));
         QVERIFY(s.row(QString(10, 'C'))); // the scan list holds ten characters
+    }
+
+    void theStartNumberGoesOnlyToTheScannedCodesRow_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("shown"); // the rider is shown whether or not the row was stored
+        QTest::newRow("stored row")
+            << QStringList{"#x,1,TWELVE,10,0"} << QStringList{"TWELVE 1 12"} << "Cees Bakker";
+        // A signal outside 0..65535 refuses the new row; the row current then is another's.
+        QTest::newRow("refused row after another transponder")
+            << QStringList{"#x,1,SEVEN,10,0", "#x,1,TWELVE,70000,0"} << QStringList{"SEVEN 1 7"}
+            << "Cees Bakker";
+        QTest::newRow("refused row on an empty list")
+            << QStringList{"#x,1,TWELVE,70000,0"} << QStringList{} << "Cees Bakker";
+    }
+
+    void theStartNumberGoesOnlyToTheScannedCodesRow()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, shown);
+        LinkedScanner s;
+        for (const QString &l : lines)
+            s.line(l);
+        QCOMPARE(s.scanRows(), rows);
+        QCOMPARE(s.display.riderName, shown);
+        QCOMPARE(s.tables.ScanTable.GetState(), MemTable::State::Browse);
+    }
+
+    void aCodeLongerThanTheColumnIsFoundAgainAsStored_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("typed"); // on the keypad, for an unknown code
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("questions");
+        const QString code = "#x,1,ABCDEFGHIJKL,10,0";
+        const QString other = "#x,1,SEVEN,10,0";
+        QTest::newRow("counted in one row")
+            << QStringList{code, other, code, other, code} << "12"
+            << QStringList{"ABCDEFGHIJ 3 12 New transponder", "SEVEN 2 7"}
+            << "Aantal Transponders: 2" << 3;
+        QTest::newRow("its link matches")
+            << QStringList{"#x,1,LONGLINKED12,10,0", other, "#x,1,LONGLINKED12,10,0"} << ""
+            << QStringList{"LONGLINKED 2 12", "SEVEN 1 7"} << "Aantal Transponders: 2" << 0;
+        QTest::newRow("a keypad link reaches its row")
+            << QStringList{code} << "7" << QStringList{"ABCDEFGHIJ 1 7 New transponder"}
+            << "Aantal Transponders: 1" << 1;
+    }
+
+    void aCodeLongerThanTheColumnIsFoundAgainAsStored()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, count);
+        QFETCH(int, questions);
+        LinkedScanner s;
+        s.dialogs.number = typed;
+        for (const QString &l : lines)
+            s.line(l);
+        QCOMPARE(s.scanRows(), rows);
+        QCOMPARE(s.display.count, count);
+        QCOMPARE(s.dialogs.questions, questions);
+        QCOMPARE(s.display.code, lines.last().split(',')[2]); // shown as received
     }
 
     void theDisplayResetsAPeriodAfterTheLastScanLine()
