@@ -41,7 +41,9 @@ QVector<ColumnDef> WorkingTables::WielrendataColumns()
         {QStringLiteral("FirstName"), ColumnType::Text, 40, 40},
         {QStringLiteral("LastName"), ColumnType::Text, 80, 80},
         {QStringLiteral("CarRegistration"), ColumnType::Text, 10, 10},
-        {QStringLiteral("DriverRegistration"), ColumnType::Text, 10, 10},
+        // As long as the rider's licence: riders are found by it, and a shorter cut would
+        // merge riders whose long licence numbers share their start.
+        {QStringLiteral("DriverRegistration"), ColumnType::Text, 15, 15},
         {QStringLiteral("Transponder1"), ColumnType::Text, 10, 10},
         {QStringLiteral("Transponder2"), ColumnType::Text, 10, 10},
     };

@@ -21,6 +21,13 @@ const std::array<const char *, kFields> kColumnOfField = {
 // How often the progress window gets a chance to repaint and take a click.
 constexpr int kLinesPerStep = 256;
 
+// Where the line that the LF at `lf` ends stops: a CR right before the LF belongs to the line
+// end (CR LF), a CR anywhere else is part of the line.
+qsizetype lineEnd(QStringView text, qsizetype lineStart, qsizetype lf)
+{
+    return lf > lineStart && text[lf - 1] == u'\r' ? lf - 1 : lf;
+}
+
 bool isWholeNumberColumn(ColumnType type)
 {
     return type == ColumnType::Int16 || type == ColumnType::Int32 || type == ColumnType::UInt16;
@@ -40,13 +47,12 @@ std::vector<QStringView> WielrendataStager::SplitLines(QStringView text)
         if (c == u'"') {
             if (i == 0 || p[i - 1] != u'\\')
                 quoted = !quoted;
-        } else if (c == u'\r' && !quoted && i + 1 < n && p[i + 1] == u'\n') {
-            lines.push_back(text.mid(start, i - start));
-            start = i + 2;
-            ++i;
+        } else if (c == u'\n' && !quoted) {
+            lines.push_back(text.mid(start, lineEnd(text, start, i) - start));
+            start = i + 1;
         }
     }
-    // A final CR LF ends the last line; it does not start an empty one.
+    // A final line end ends the last line; it does not start an empty one.
     if (start < n)
         lines.push_back(text.mid(start));
     return lines;
@@ -249,7 +255,7 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     bool stopped = false;
     for (qsizetype i = 0; i < n; ++i) {
         // Four characters at a time while none of them is below ',' (so none is a quote, a
-        // comma or a CR): a lane of the word below it borrows and sets its top bit.
+        // comma or a line feed): a lane of the word below it borrows and sets its top bit.
         while (i + 4 <= n) {
             quint64 word;
             memcpy(&word, p + i, sizeof word);
@@ -273,16 +279,15 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
                 fieldStart = i + 1;
                 hasQuote = false;
             }
-        } else if (c == u'\r' && !lineQuoted && i + 1 < n && p[i + 1] == u'\n') {
-            if (!endLine(i)) {
+        } else if (c == u'\n' && !lineQuoted) {
+            if (!endLine(lineEnd(body, lineStart, i))) {
                 stopped = true;
                 break;
             }
-            ++i;
             lineStart = fieldStart = i + 1;
         }
     }
-    // A final CR LF ends the last line; it does not start an empty one.
+    // A final line end ends the last line; it does not start an empty one.
     if (!stopped && lineStart < n)
         endLine(n);
     result.staged = staging.RecordCount();

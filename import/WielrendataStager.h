@@ -57,8 +57,9 @@ public:
                                  StageProgress *progress = nullptr,
                                  std::vector<StagedRider> *rows = nullptr);
 
-    // The lines of the text, cut at CR LF outside double quotes; a quote right after a
-    // backslash neither opens nor closes a field here. The caption line is included.
+    // The lines of the text, cut at CR LF or a lone LF outside double quotes (a lone CR stays in
+    // the line); a quote right after a backslash neither opens nor closes a field here. The
+    // caption line is included.
     static std::vector<QStringView> SplitLines(QStringView text);
     // The fields of one line: split at commas outside double quotes, a quote at the start and
     // one at the end removed, runs of quotes inside collapsed to one.

@@ -62,8 +62,8 @@ class TestWielrendataImport : public QObject
     Q_OBJECT
 
 private slots:
-    void linesAreCutAtCrLfOutsideQuotes_data();
-    void linesAreCutAtCrLfOutsideQuotes();
+    void linesEndAtLfOrCrLfOutsideQuotes_data();
+    void linesEndAtLfOrCrLfOutsideQuotes();
     void fieldsAreSplitAndUnquoted_data();
     void fieldsAreSplitAndUnquoted();
     void fileTextIsDecodedByMarkOrContent_data();
@@ -83,15 +83,17 @@ private slots:
     void realExportImportsRidersAndLinks();
 };
 
-void TestWielrendataImport::linesAreCutAtCrLfOutsideQuotes_data()
+void TestWielrendataImport::linesEndAtLfOrCrLfOutsideQuotes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("crlf") << "a\r\nb\r\nc" << QStringList{"a", "b", "c"};
     QTest::newRow("final crlf ends the last line") << "a\r\nb\r\n" << QStringList{"a", "b"};
     QTest::newRow("blank line kept") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
-    QTest::newRow("lone lf and cr stay in the line")
-        << "a\nb\rc\r\nd" << QStringList{"a\nb\rc", "d"};
+    QTest::newRow("lf ends a line") << "a\nb\nc\n" << QStringList{"a", "b", "c"};
+    QTest::newRow("mixed ends") << "a\r\nb\nc\r\n\nd" << QStringList{"a", "b", "c", "", "d"};
+    QTest::newRow("lone cr stays in the line") << "a\rb\nc" << QStringList{"a\rb", "c"};
+    QTest::newRow("lf inside quotes") << "1,\"x\ny\"\n2" << QStringList{"1,\"x\ny\"", "2"};
     QTest::newRow("crlf inside quotes") << "1,\"x\r\ny\"\r\n2" << QStringList{"1,\"x\r\ny\"", "2"};
     QTest::newRow("backslash quote does not open") << "1,\\\"x\r\n2" << QStringList{"1,\\\"x", "2"};
     QTest::newRow("backslash quote does not close")
@@ -99,7 +101,7 @@ void TestWielrendataImport::linesAreCutAtCrLfOutsideQuotes_data()
     QTest::newRow("empty text") << "" << QStringList{};
 }
 
-void TestWielrendataImport::linesAreCutAtCrLfOutsideQuotes()
+void TestWielrendataImport::linesEndAtLfOrCrLfOutsideQuotes()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
@@ -170,14 +172,23 @@ void TestWielrendataImport::stagingFillsColumnsByPosition_data()
     QTest::newRow("blank line between rows")
         << withCaption("1,,A\r\n\r\n2,,B\r\n")
         << QStringList{"No=1;FirstName=A", "", "No=2;FirstName=B"};
-    QTest::newRow("codes cut to ten")
-        << withCaption("1,,,,,LIC-1234567890,ABCDEFGHIJKL\r\n")
-        << QStringList{"No=1;DriverRegistration=LIC-123456;Transponder1=ABCDEFGHIJ"};
+    QTest::newRow("codes cut to ten, licences kept whole to fifteen")
+        << withCaption("1,,,,,10012345671,ABCDEFGHIJKL\r\n2,,,,,10012345672\r\n"
+                       "3,,,,,LIC-1234567890123\r\n")
+        << QStringList{"No=1;DriverRegistration=10012345671;Transponder1=ABCDEFGHIJ",
+                       "No=2;DriverRegistration=10012345672",
+                       "No=3;DriverRegistration=LIC-12345678901"};
     QTest::newRow("end-of-file marks dropped")
         << withCaption("1,,A\x1A\x1B") << QStringList{"No=1;FirstName=A"};
     QTest::newRow("name with break inside quotes")
         << withCaption("3,,\"Jan\r\nPiet\",\"de Vries, jr\"\r\n")
         << QStringList{"No=3;FirstName=Jan\r\nPiet;LastName=de Vries, jr"};
+    QTest::newRow("lf line ends") << kCaption + "\n1,,A\n2,,B\n"
+                                  << QStringList{"No=1;FirstName=A", "No=2;FirstName=B"};
+    QTest::newRow("mixed line ends")
+        << withCaption("1,,A,,,,T1\n2,,B,,,,T2\r\n3,,\"C\nD\",,,,T3")
+        << QStringList{"No=1;FirstName=A;Transponder1=T1", "No=2;FirstName=B;Transponder1=T2",
+                       "No=3;FirstName=C\nD;Transponder1=T3"};
     QTest::newRow("start number with blanks and sign")
         << withCaption(" 12,\r\n+3,\r\n") << QStringList{"No=12", "No=3"};
 }
@@ -265,6 +276,9 @@ void TestWielrendataImport::stagedRowsBecomeRidersAndLinks_data()
     QTest::newRow("blank line becomes an empty rider")
         << "1,,A,,,L1\r\n\r\n2,,B,,,L2\r\n"
         << QStringList{"1|1|A |L1|", "2|| ||", "3|2|B |L2|"} << QStringList{};
+    QTest::newRow("eleven-digit licences sharing ten stay apart")
+        << "1,,A,,,10012345671,T1\r\n2,,B,,,10012345672,T2\r\n"
+        << QStringList{"1|1|A |10012345671|", "2|2|B |10012345672|"} << QStringList{"T1>1", "T2>2"};
     QTest::newRow("riders without licence stay apart")
         << "1,,A,,,,T1\r\n2,,B,,,,T2\r\n"
         << QStringList{"1|1|A ||", "2|2|B ||"} << QStringList{"T1>1", "T2>2"};
