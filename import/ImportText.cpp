@@ -2,10 +2,17 @@
 
 #include "Cp1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
 #include <cstring>
+
+QString ImportFileTooLargeText(const QString &fileName)
+{
+    return QStringLiteral("Het bestand \"%1\" is groter dan 256 MB en wordt niet ingelezen.")
+        .arg(QDir::toNativeSeparators(fileName));
+}
 
 QByteArray ReadImportFile(const QString &fileName)
 {
@@ -13,6 +20,8 @@ QByteArray ReadImportFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw ImportFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.size() > MaxImportFileSize)
+        throw ImportFileError(ImportFileTooLargeText(fileName));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ImportFileError(

@@ -18,7 +18,14 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// Reads a whole file; throws ImportFileError when it cannot be opened or read.
+// Real start lists are a few megabytes at most. A larger file is no rider list (the dialog
+// also offers "Alle bestanden"), and reading it would hold several copies of it in memory.
+constexpr qint64 MaxImportFileSize = qint64(256) * 1024 * 1024;
+// The error text for a file over MaxImportFileSize.
+QString ImportFileTooLargeText(const QString &fileName);
+
+// Reads a whole file; throws ImportFileError when it cannot be opened or read, or is larger
+// than MaxImportFileSize (then nothing of it is read).
 QByteArray ReadImportFile(const QString &fileName);
 
 // Decodes the text of an import file. A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE

@@ -1,6 +1,7 @@
 #include "XMLDocument.h"
 
 #include "Cp1252.h"
+#include "ImportText.h"
 
 #include <QDir>
 #include <QFile>
@@ -300,6 +301,8 @@ QByteArray TXMLDocument::readFile() const
         throw XMLError(QStringLiteral("Cannot open file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(m_fileName), file.errorString()));
     }
+    if (file.size() > MaxImportFileSize)
+        throw XMLError(ImportFileTooLargeText(m_fileName));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         throw XMLError(QStringLiteral("Cannot read file \"%1\": %2")
