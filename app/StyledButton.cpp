@@ -24,6 +24,7 @@ StyledButton::StyledButton(QWidget *parent) : QAbstractButton(parent)
 
 void StyledButton::setPictures(const QPixmap &normal, const QPixmap &pressed)
 {
+    m_given = normal;
     m_normal = normal;
     m_pressed = pressed;
     update();

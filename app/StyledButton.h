@@ -16,8 +16,18 @@ public:
     void setPictures(const QPixmap &normal, const QPixmap &pressed);
     QPixmap normalPicture() const { return m_normal; }
     QPixmap pressedPicture() const { return m_pressed; }
-    // Replaces the normal (and disabled) picture by the pressed one.
-    void showPressedPicture() { setPictures(m_pressed, m_pressed); }
+    // Replaces the normal (and disabled) picture by the pressed one, until showNormalPicture.
+    void showPressedPicture()
+    {
+        m_normal = m_pressed;
+        update();
+    }
+    // Back to the normal picture given to setPictures.
+    void showNormalPicture()
+    {
+        m_normal = m_given;
+        update();
+    }
     // The picture the button draws in its present state.
     QPixmap currentPicture() const;
 
@@ -32,6 +42,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QPixmap m_given; // the normal picture as set
     QPixmap m_normal;
     QPixmap m_pressed;
 };

@@ -424,6 +424,7 @@ void TFrmTavrel::connectHandlers()
     ConnectGuarded(ReadTimer, &QTimer::timeout, &TFrmTavrel::ReadTimerTimer);
     ConnectGuarded(ScreenTimer, &QTimer::timeout, &TFrmTavrel::ScreenTimerTimer);
     ConnectGuarded(m_link.get(), &SerialLink::RxChar, &TFrmTavrel::VaComm1RxChar);
+    ConnectGuarded(m_link.get(), &SerialLink::Lost, &TFrmTavrel::VaComm1Lost);
     ConnectGuarded(DBGrid2, &QAbstractItemView::doubleClicked, &TFrmTavrel::DBGrid2DblClick);
 
     ConnectGuarded(MenuItemLoadData, &QAction::triggered, &TFrmTavrel::MenuItemLoadDataClick);
@@ -610,6 +611,14 @@ void TFrmTavrel::VaComm1RxChar()
     m_tester->VaComm1RxChar();
 }
 
+void TFrmTavrel::VaComm1Lost()
+{
+    const QString port = m_link->PortName();
+    AppendLog(m_tester->PortLost());
+    RefreshPortList();
+    SelectPort(port);
+}
+
 void TFrmTavrel::ScreenTimerTimer()
 {
     m_tester->Processor().ScreenTimerTimer();
@@ -679,6 +688,11 @@ void TFrmTavrel::SetCheckButtonCaption(const QString &text)
 void TFrmTavrel::ShowCheckButtonPressedPicture()
 {
     BtnTransponderCheck->showPressedPicture();
+}
+
+void TFrmTavrel::ShowCheckButtonNormalPicture()
+{
+    BtnTransponderCheck->showNormalPicture();
 }
 
 void TFrmTavrel::SetReadTimerEnabled(bool enabled)

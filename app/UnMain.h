@@ -96,6 +96,7 @@ public:
     void SetTransponderCount(const QString &text) override;
     void SetCheckButtonCaption(const QString &text) override;
     void ShowCheckButtonPressedPicture() override;
+    void ShowCheckButtonNormalPicture() override;
     void SetReadTimerEnabled(bool enabled) override;
     void SetScreenTimerEnabled(bool enabled) override;
 
@@ -199,6 +200,7 @@ private:
     void ReadTimerTimer();
     void ScreenTimerTimer();
     void VaComm1RxChar();
+    void VaComm1Lost();
     void DBGrid2DblClick();
 
     void MenuItemLoadDataClick();

@@ -27,6 +27,7 @@ public:
     void SetTransponderCount(const QString &) override {}
     void SetCheckButtonCaption(const QString &) override {}
     void ShowCheckButtonPressedPicture() override {}
+    void ShowCheckButtonNormalPicture() override {}
     void SetReadTimerEnabled(bool) override {}
     void SetScreenTimerEnabled(bool) override {}
 };

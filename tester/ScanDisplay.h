@@ -28,8 +28,10 @@ public:
 
     // BtnTransponderCheck.
     virtual void SetCheckButtonCaption(const QString &text) = 0;
-    // The pressed-state (red) picture becomes the button's normal picture for good.
+    // The pressed-state (red) picture becomes the button's normal picture, and back to the
+    // grey one when the tester is lost.
     virtual void ShowCheckButtonPressedPicture() = 0;
+    virtual void ShowCheckButtonNormalPicture() = 0;
 
     // ReadTimer (polls the tester) and ScreenTimer (resets the display). Enabling a running
     // timer changes nothing; disabling and then enabling starts a full new period.

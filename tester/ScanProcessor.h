@@ -33,6 +33,8 @@ public:
     void MenuItemClearScannedClick();
 
     bool ReaderConnected() const { return m_readerConnected; }
+    // Not connected and no transponder processed, as at the start (the tester was lost).
+    void Disconnect();
     const QString &LastTransponder() const { return m_lastTransponder; }
 
     // A whole number with an optional sign, after trimming; anything else is a conversion error.

@@ -7,7 +7,7 @@
 
 // The serial port to the tester (VaComm1): 115200 baud, 8 data bits, no parity, one stop bit,
 // no flow control of any kind, DTR and RTS held off. It never shows anything: opening and
-// writing throw TesterError, and a device that disappears is closed quietly.
+// writing throw TesterError, and a device that disappears is closed and reported by Lost.
 class SerialLink : public QObject
 {
     Q_OBJECT

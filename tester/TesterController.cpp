@@ -60,6 +60,26 @@ void TesterController::VaComm1RxChar()
         processLine(*line);
 }
 
+QString TesterController::PortLost()
+{
+    m_port.Close();
+    m_processTransponder = false;
+    m_framer.Clear();
+    m_processor.Disconnect();
+    m_display.SetReadTimerEnabled(false);
+    m_display.SetScreenTimerEnabled(false);
+    m_display.ShowBattery(ScanDisplay::Battery::Unknown);
+    m_display.SetLevel(0);
+    m_display.SetTransponderCode(QString());
+    m_display.SetRiderName(QString());
+    m_display.SetRiderBIB(QString());
+    m_display.SetCheckButtonCaption(QStringLiteral("Maak verbinding met tester"));
+    m_display.ShowCheckButtonNormalPicture();
+    return QStringLiteral("Verbinding met de tester op %1 verbroken; sluit de tester aan en druk "
+                          "op \"Maak verbinding met tester\".")
+        .arg(m_port.PortName());
+}
+
 void TesterController::processLine(const QString &line)
 {
     try {

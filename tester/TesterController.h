@@ -23,6 +23,10 @@ public:
     void ReadTimerTimer();
     // Reads what is waiting, frames it and processes a completed line.
     void VaComm1RxChar();
+    // The port lost its device (the tester was unplugged). Everything goes back to the state of
+    // a fresh start, so that one press of the button connects again once the tester is back;
+    // the scan list stays. Returns the line for the log.
+    QString PortLost();
 
     ScanProcessor &Processor() { return m_processor; }
     bool ReaderConnected() const { return m_processor.ReaderConnected(); }

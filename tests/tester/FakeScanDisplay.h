@@ -86,6 +86,11 @@ public:
         calls << QStringLiteral("pressedPicture");
         pressedPicture = true;
     }
+    void ShowCheckButtonNormalPicture() override
+    {
+        calls << QStringLiteral("normalPicture");
+        pressedPicture = false;
+    }
     void SetReadTimerEnabled(bool enabled) override
     {
         calls << (enabled ? QStringLiteral("readTimer+") : QStringLiteral("readTimer-"));

@@ -21,11 +21,13 @@ struct Program
     SerialLink port;
     TesterController controller{tables, display, port};
     QStringList errors;
+    QStringList log;
 
     Program()
     {
         QObject::connect(&port, &SerialLink::RxChar,
                          [this] { guard([this] { controller.VaComm1RxChar(); }); });
+        QObject::connect(&port, &SerialLink::Lost, [this] { log << controller.PortLost(); });
     }
 
     template <typename F> void guard(F work)
@@ -240,20 +242,30 @@ private slots:
         QVERIFY(!program->display.calls.contains("readTimer+"));
     }
 
-    void anUnpluggedTesterClosesThePortQuietly()
+    void anUnpluggedTesterIsReportedAndNoLongerConnected()
     {
         connectProgram();
         program->click(tester->Path()); // start
+        tester->Send("#x,1,AB,120,0\r");
+        QTRY_COMPARE(program->display.code, QString("AB"));
         QSignalSpy lost(&program->port, &SerialLink::Lost);
         tester->Unplug();
         QTRY_VERIFY(!program->port.IsOpen());
         QCOMPARE(lost.size(), 1);
+        QCOMPARE(program->log.size(), 1);
+        QVERIFY(program->log[0].contains(program->port.PortName()));
         program->tick(); // sends nothing, raises nothing
         QTest::qWait(200);
         QVERIFY(program->errors.isEmpty());
-        QVERIFY(program->controller.ReaderConnected());
-        QVERIFY(program->controller.ProcessTransponder());
-        QCOMPARE(program->display.caption, QString("Stop controleren"));
+        QVERIFY(!program->controller.ReaderConnected());
+        QVERIFY(!program->controller.ProcessTransponder());
+        QVERIFY(program->controller.Processor().LastTransponder().isEmpty());
+        QCOMPARE(program->display.caption, QString("Maak verbinding met tester"));
+        QVERIFY(!program->display.pressedPicture);
+        QVERIFY(!program->display.readTimer);
+        QVERIFY(!program->display.screenTimer);
+        QCOMPARE(program->display.code, QString());
+        QCOMPARE(program->tables.ScanTable.RecordCount(), 1); // the scans stay
     }
 
     void aLineThatKeepsFailingIsReportedOnce()
