@@ -1,10 +1,13 @@
-// Draws the program's PNG artwork into resources/artwork. Run once after changing a drawing;
-// the PNGs are committed, so the build never runs this.
+// Draws the program's PNG artwork into resources/artwork and its icons into resources/icons.
+// Run once after changing a drawing; the files are committed, so the build never runs this.
 //
 //   g++ -std=c++17 -fPIC make_artwork.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_artwork
 //   QT_QPA_PLATFORM=offscreen /tmp/make_artwork artwork
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -138,12 +141,15 @@ QImage startPictogram(QColor color)
     return img;
 }
 
-// The organisation's emblem: a blue disc with a spoked wheel and the name across it.
-QImage logo()
+// The organisation's emblem: a blue disc with a spoked wheel and the name across it. Drawn on
+// a 250 pixel grid; the program's icons draw it at their own sizes.
+QImage logo(int size = 250)
 {
-    QImage img = canvas(250, 250);
+    QImage img = canvas(size, size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    if (size != 250)
+        p.scale(size / 250.0, size / 250.0);
     const QColor blue(0x00, 0x9E, 0xE2);
     const QColor navy(0x0B, 0x3C, 0x6E);
     p.setPen(Qt::NoPen);
@@ -189,6 +195,38 @@ bool save(const QImage &img, const QString &dir, const char *name)
     return true;
 }
 
+// An .ico file holding each image as a PNG entry (read by Windows Vista and later).
+bool saveIco(const QList<QImage> &images, const QString &path)
+{
+    QList<QByteArray> pngs;
+    for (const QImage &img : images) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        pngs.append(buffer.data());
+    }
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(images.size());
+    quint32 offset = 6 + 16 * images.size();
+    for (int i = 0; i < images.size(); ++i) {
+        const int w = images[i].width();
+        const int h = images[i].height();
+        out << quint8(w >= 256 ? 0 : w) << quint8(h >= 256 ? 0 : h) << quint8(0) << quint8(0)
+            << quint16(1) << quint16(32) << quint32(pngs[i].size()) << offset;
+        offset += pngs[i].size();
+    }
+    for (const QByteArray &png : pngs)
+        out.writeRawData(png.constData(), png.size());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,5 +247,15 @@ int main(int argc, char **argv)
     ok &= save(startPictogram(QColor(0x8C, 0x8C, 0x8C)), dir, "start_grey.png");
     ok &= save(startPictogram(QColor(0xD9, 0x1E, 0x18)), dir, "start_red.png");
     ok &= save(logo(), dir, "logo.png");
+
+    // The program's icon in the desktop's icon theme, and for Windows one .ico with the sizes
+    // Explorer picks from.
+    const QString icons = dir + QStringLiteral("/../icons");
+    for (int size : {48, 128, 256}) {
+        const QString folder = icons + QStringLiteral("/hicolor/%1x%1/apps").arg(size);
+        QDir().mkpath(folder);
+        ok &= save(logo(size), folder, "nl.korvelin.Tavrel.png");
+    }
+    ok &= saveIco({logo(16), logo(32), logo(48), logo(256)}, icons + QStringLiteral("/tavrel.ico"));
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@ packages=(
   libqt6network6 openssl libpugixml-dev rapidjson-dev libxlsxwriter-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3 python3-openpyxl
   fonts-open-sans fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
