@@ -2,8 +2,6 @@
 
 #include "WorkingTables.h"
 
-#include <algorithm>
-
 namespace {
 
 void collect(const MemTable &table, const QString &column, std::unordered_set<qint64> &into)
@@ -24,28 +22,15 @@ NewRiderId::NewRiderId(WorkingTables &tables) : m_tables(tables)
     collect(m_tables.TableTransponder, QStringLiteral("riderid"), m_used);
 }
 
-int NewRiderId::Next(int storedLater)
+int NewRiderId::Next()
 {
-    qint64 id =
-        std::max<qint64>(qint64(m_tables.TableRider.RecordCount()) + storedLater + 1, m_floor);
-    while (used(id))
+    qint64 id = qint64(m_tables.TableRider.RecordCount()) + 1;
+    while (m_used.count(id) != 0)
         ++id;
-    m_floor = id;
-    m_floorStored = false;
     return int(id);
 }
 
 void NewRiderId::Stored(int id)
 {
-    if (id == m_floor)
-        m_floorStored = true;
-    else
-        m_used.insert(id);
-}
-
-bool NewRiderId::used(qint64 id) const
-{
-    if (id == m_floor && m_floorStored)
-        return true;
-    return !m_used.empty() && m_used.count(id) != 0;
+    m_used.insert(id);
 }

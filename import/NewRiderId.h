@@ -19,21 +19,12 @@ public:
     // Both tables must be open.
     explicit NewRiderId(WorkingTables &tables);
 
-    // The number for the next new rider. An import that stores its riders later passes how many
-    // it has numbered and not yet stored, as they count towards the number of riders.
-    int Next(int storedLater = 0);
+    // The number for the next new rider.
+    int Next();
     // A rider with this number was stored.
     void Stored(int id);
 
 private:
-    bool used(qint64 id) const;
-
     WorkingTables &m_tables;
     std::unordered_set<qint64> m_used;
-    // Every number from the rider count up to this one was in use when last searched; numbers
-    // only get used during an import, so they need no second search.
-    qint64 m_floor = 0;
-    // The number Next gave last was stored. Numbers handed out never fall below the floor, so
-    // that is the only stored number a search can meet; the import needs no set of its own.
-    bool m_floorStored = false;
 };

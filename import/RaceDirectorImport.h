@@ -57,7 +57,6 @@ public:
 
 private:
     int importOwned(QByteArray bytes);
-    int ImportSorted(const rapidjson::Value &list);
     int ImportInOrder(const rapidjson::Value &list);
     void AddLinks(const rapidjson::Value &element, int riderId);
     void addLinks(const rapidjson::Value *transponders, int riderId);

@@ -6,12 +6,23 @@
 #include "WielrendataStager.h"
 #include "WorkingTables.h"
 
-#include "ImportText.h"
+#include <QHash>
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
+
+// The fields of a staged row that become a rider and its links.
+struct StagedRider
+{
+    std::optional<qint64> no;
+    QString firstName;
+    QString lastName;
+    QString license;
+    QString transponder1;
+    QString transponder2;
+};
 
 namespace {
 
@@ -24,94 +35,16 @@ QString textOf(const Value &v)
     return QString();
 }
 
-// Rider numbers by licence number: open addressing over a compact array of hashes and entry
-// numbers (every staged row looks up its licence once, at a random place, so the array is
-// kept small enough to stay in the cache); the licences themselves are kept apart.
-class LicenseMap
-{
-public:
-    explicit LicenseMap(int expected)
-    {
-        size_t n = 16;
-        while (n < size_t(expected) * 2)
-            n *= 2;
-        m_slots.assign(n, 0);
-        m_entries.reserve(size_t(expected));
-    }
-    // The rider of the licence, or nullptr. `h` is HashText(license).
-    const int *Find(const QString &license, size_t h) const
-    {
-        const size_t i = probe(h, license);
-        return m_slots[i] ? &m_entries[entryOf(m_slots[i])].rider : nullptr;
-    }
-    const int *Find(const QString &license) const { return Find(license, HashText(license)); }
-    // Keeps the first rider of a licence.
-    void Add(const QString &license, int rider, size_t h)
-    {
-        if ((m_entries.size() + 1) * 2 > m_slots.size())
-            grow();
-        const size_t i = probe(h, license);
-        if (m_slots[i])
-            return;
-        m_entries.push_back({license, rider});
-        m_slots[i] = slotOf(h, m_entries.size() - 1);
-    }
-    void Add(const QString &license, int rider) { Add(license, rider, HashText(license)); }
-    // Where a lookup of this hash starts; fetched ahead, it is in the cache when needed.
-    const void *SlotOf(size_t h) const { return &m_slots[h & (m_slots.size() - 1)]; }
-
-private:
-    struct Entry
-    {
-        QString license;
-        int rider;
-    };
-    // A slot holds the upper half of the hash and the entry number plus 1; 0 is free.
-    static quint64 slotOf(size_t h, size_t entry)
-    {
-        return (quint64(h) & 0xFFFFFFFF00000000ull) | quint64(entry + 1);
-    }
-    static size_t entryOf(quint64 slot) { return size_t(slot & 0xFFFFFFFFu) - 1; }
-    // The slot of the licence, or the free slot where it would go.
-    size_t probe(size_t h, const QString &license) const
-    {
-        const size_t mask = m_slots.size() - 1;
-        const quint64 high = quint64(h) & 0xFFFFFFFF00000000ull;
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
-            const quint64 s = m_slots[i];
-            if (!s ||
-                ((s & 0xFFFFFFFF00000000ull) == high && m_entries[entryOf(s)].license == license))
-                return i;
-        }
-    }
-    void grow()
-    {
-        std::vector<quint64> old(m_slots.size() * 2, 0);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t e = 0; e < m_entries.size(); ++e) {
-            const size_t h = HashText(m_entries[e].license);
-            size_t i = h & mask;
-            while (m_slots[i])
-                i = (i + 1) & mask;
-            m_slots[i] = slotOf(h, e);
-        }
-    }
-    std::vector<quint64> m_slots;
-    std::vector<Entry> m_entries;
-};
-
 } // namespace
 
 QString WielrendataImport::RiderName(const QString &firstName, const QString &lastName)
 {
-    QString name(firstName.size() + 1 + lastName.size(), Qt::Uninitialized);
-    QChar *out = name.data();
-    out = std::copy(firstName.cbegin(), firstName.cend(), out);
-    *out++ = QLatin1Char(' ');
-    for (QChar c : lastName)
-        *out++ = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
-    return name;
+    QString upper = lastName;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return firstName + QLatin1Char(' ') + upper;
 }
 
 void WielrendataImport::Run()
@@ -128,14 +61,13 @@ void WielrendataImport::ImportFile(const QString &fileName)
     if (!staging.Active())
         staging.Open();
     staging.Clear();
-    std::vector<StagedRider> rows;
-    WielrendataStager::StageFile(fileName, staging, m_progress, &rows);
+    WielrendataStager::StageFile(fileName, staging, m_progress);
     if (staging.RecordCount() == 0) {
         m_host.ShowNotification(QStringLiteral("Importeren"),
                                 QStringLiteral("Er zijn geen renners geïmporteerd"), 11, false);
     } else {
         BusyScope busy(m_host);
-        importRows(rows);
+        ImportStaged();
     }
     if (staging.Active())
         staging.Close();
@@ -182,37 +114,27 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
 
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
-    LicenseMap byLicense(riders.RecordCount() + int(rows.size()));
+    QHash<QString, int> byLicense;
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const QString license = textOf(riders.ValueAt(row, rLicense));
-        if (!license.isEmpty() && !byLicense.Find(license)) {
+        if (!license.isEmpty() && !byLicense.contains(license)) {
             const Value id = riders.ValueAt(row, rId);
             const qint64 *number = std::get_if<qint64>(&id);
-            byLicense.Add(license, number ? int(*number) : 0);
+            byLicense.insert(license, number ? int(*number) : 0);
         }
     }
-
-    // Licences are looked up at random places in the map: their places are fetched a few rows
-    // ahead of their turn.
-    std::vector<size_t> hashes(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        hashes[i] = HashText(rows[i].license);
-    constexpr size_t kAhead = 8;
 
     NewRiderId ids(m_tables);
     MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     int added = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const StagedRider &row = rows[i];
-        if (i + kAhead < rows.size())
-            PrefetchForRead(byLicense.SlotOf(hashes[i + kAhead]));
+    for (const StagedRider &row : rows) {
         try {
             const QString &license = row.license;
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            const int *found = license.isEmpty() ? nullptr : byLicense.Find(license, hashes[i]);
+            const auto found = license.isEmpty() ? byLicense.cend() : byLicense.constFind(license);
             int riderId = 0;
-            if (found) {
+            if (found != byLicense.cend()) {
                 riderId = *found;
             } else {
                 riderId = ids.Next();
@@ -232,7 +154,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
                 ++added;
                 ids.Stored(riderId);
                 if (!license.isEmpty())
-                    byLicense.Add(license, riderId, hashes[i]);
+                    byLicense.insert(license, riderId);
             }
             if (!row.transponder1.isEmpty())
                 linkWriter.Add(riderId, row.transponder1);

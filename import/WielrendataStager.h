@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <optional>
 #include <vector>
 
 class MemTable;
@@ -28,18 +27,6 @@ struct StageResult
     QString error;          // the importer's error text when a line stopped the staging
 };
 
-// The fields of a staged row that the import turns into a rider and links, as the staging
-// table holds them.
-struct StagedRider
-{
-    std::optional<qint64> no;
-    QString firstName;
-    QString lastName;
-    QString license;
-    QString transponder1;
-    QString transponder2;
-};
-
 // Reads a registration export into the staging table TableWielrendata: one row per line after
 // the caption line (blank lines included), fifteen comma-separated fields into their columns,
 // the start number as a whole number. The staging stops at the first line that does not fit;
@@ -48,14 +35,10 @@ class WielrendataStager
 {
 public:
     // The staging table is emptied first. Throws ImportFileError when the file cannot be read.
-    // With `rows`, the fields the import needs of every staged row are handed back as well,
-    // so that the import need not read them back from the table.
     static StageResult StageFile(const QString &fileName, MemTable &staging,
-                                 StageProgress *progress = nullptr,
-                                 std::vector<StagedRider> *rows = nullptr);
+                                 StageProgress *progress = nullptr);
     static StageResult StageText(const QString &text, MemTable &staging,
-                                 StageProgress *progress = nullptr,
-                                 std::vector<StagedRider> *rows = nullptr);
+                                 StageProgress *progress = nullptr);
 
     // The lines of the text, cut at CR LF or a lone LF outside double quotes (a lone CR stays in
     // the line); a quote right after a backslash neither opens nor closes a field here. The
