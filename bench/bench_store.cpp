@@ -19,7 +19,8 @@ void fillScans(MemTable &t, int n)
     t.Open();
     for (int i = 0; i < n; ++i) {
         t.Append();
-        t.FieldByName("transpondercode").SetAsString(QStringLiteral("TR%1").arg(i, 7, 10, QLatin1Char('0')));
+        t.FieldByName("transpondercode")
+            .SetAsString(QStringLiteral("TR%1").arg(i, 7, 10, QLatin1Char('0')));
         t.FieldByName("lastscan").SetAsDateTime(start.addMSecs(qint64(i) * 1700 + i % 1000));
         t.FieldByName("BatteryOK").SetAsBoolean(i % 7 != 0);
         t.FieldByName("signal").SetAsInteger(i % 250);

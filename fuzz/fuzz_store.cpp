@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     table->Open();
     table->Append();
-    table->FieldByName(QStringLiteral("transpondercode") == fixed[0].name
-                           ? QStringLiteral("transpondercode")
-                           : QStringLiteral("Ridername"))
+    table
+        ->FieldByName(QStringLiteral("transpondercode") == fixed[0].name
+                          ? QStringLiteral("transpondercode")
+                          : QStringLiteral("Ridername"))
         .SetAsString(QStringLiteral("before"));
     table->Post();
     const auto before = rowsOf(*table);
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // What was loaded saves and loads again unchanged.
     WorkingTables again;
-    MemTable &copy = &tables.TableRider == table        ? again.TableRider
+    MemTable &copy = &tables.TableRider == table         ? again.TableRider
                      : &tables.TableTransponder == table ? again.TableTransponder
                                                          : again.ScanTable;
     if (!load(copy, TableImage::Write(*table), fixed) || rowsOf(copy) != rowsOf(*table))

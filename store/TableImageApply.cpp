@@ -31,7 +31,8 @@ void Apply(MemTable &table, Image &&image, const QVector<ColumnDef> &columns)
         for (int c = 0; c < columns.size(); ++c) {
             if (columns[c].type != ColumnType::Text || columns[c].size <= 0)
                 continue;
-            if (auto *text = std::get_if<QString>(&row[size_t(c)]); text && text->size() > columns[c].size)
+            if (auto *text = std::get_if<QString>(&row[size_t(c)]);
+                text && text->size() > columns[c].size)
                 text->truncate(columns[c].size);
         }
     }

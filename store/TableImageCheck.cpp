@@ -56,7 +56,8 @@ QVector<ColumnDef> CheckFields(const Image &image, const QVector<ColumnDef> &fix
         if (field.name.isEmpty())
             throw FormatError(QStringLiteral("het bestand noemt een veld zonder naam"));
         if (findColumn(columns, field.name) >= 0)
-            throw FormatError(QStringLiteral("veld %1 staat twee keer in het bestand").arg(field.name));
+            throw FormatError(
+                QStringLiteral("veld %1 staat twee keer in het bestand").arg(field.name));
         def.size = def.type == ColumnType::Text ? field.size : 0;
         def.displayWidth = def.type == ColumnType::Text ? qBound(5, int(field.size), 40) : 10;
         columns.push_back(def);

@@ -151,7 +151,8 @@ private slots:
             QTRY_VERIFY(!QApplication::activeModalWidget());
 
             trigger(w, "MenuitemSaveData");
-            QCOMPARE(hand.seen, QStringList({"Onbekende transponder", "keypad", "Gegevens opslaan"}));
+            QCOMPARE(hand.seen,
+                     QStringList({"Onbekende transponder", "keypad", "Gegevens opslaan"}));
             QVERIFY(!QApplication::overrideCursor());
             for (auto [from, to] : {std::pair{&t.TableRider, &saved.TableRider},
                                     std::pair{&t.TableTransponder, &saved.TableTransponder},

@@ -20,21 +20,21 @@ enum class Which
 
 MemTable &tableOf(WorkingTables &w, Which which)
 {
-    return which == Which::Riders ? w.TableRider
+    return which == Which::Riders  ? w.TableRider
            : which == Which::Links ? w.TableTransponder
                                    : w.ScanTable;
 }
 
 QVector<ColumnDef> fixedOf(Which which)
 {
-    return which == Which::Riders ? WorkingTables::RiderColumns()
+    return which == Which::Riders  ? WorkingTables::RiderColumns()
            : which == Which::Links ? WorkingTables::TransponderColumns()
                                    : WorkingTables::ScanColumns();
 }
 
 void fill(WorkingTables &w, Which which)
 {
-    which == Which::Riders ? fillRiders(w.TableRider)
+    which == Which::Riders  ? fillRiders(w.TableRider)
     : which == Which::Links ? fillLinks(w.TableTransponder)
                             : fillScans(w.ScanTable);
 }
@@ -228,9 +228,12 @@ private slots:
                          "00 00 00 00")
             << "links"
             << "The persistent field Size smaller then the Size of the field in the file";
-        QTest::newRow("an empty file") << QByteArray() << "links" << "korter dan";
-        QTest::newRow("a header cut short") << bytes("04 00 02") << "links" << "korter dan";
-        QTest::newRow("a row cut short") << links.left(links.size() - 1) << "links" << "korter dan";
+        QTest::newRow("an empty file") << QByteArray() << "links"
+                                       << "korter dan";
+        QTest::newRow("a header cut short") << bytes("04 00 02") << "links"
+                                            << "korter dan";
+        QTest::newRow("a row cut short") << links.left(links.size() - 1) << "links"
+                                         << "korter dan";
         QTest::newRow("a row count far beyond the file")
             << bytes(kLinkHeader) + bytes("FF FF FF 7F 04 00 00 00 'AB12'") << "links"
             << "korter dan";
@@ -238,41 +241,47 @@ private slots:
             << bytes(kLinkHeader) + bytes("01 00 00 00 FF FF FF 7F 'AB12'") << "links"
             << "korter dan";
         QTest::newRow("a negative row count")
-            << bytes(kLinkHeader) + bytes("FF FF FF FF") << "links" << "ongeldig aantal rijen (-1)";
+            << bytes(kLinkHeader) + bytes("FF FF FF FF") << "links"
+            << "ongeldig aantal rijen (-1)";
         QTest::newRow("a negative value length")
             << bytes(kLinkHeader) + bytes("01 00 00 00 FE FF FF FF 00 00 00 00") << "links"
             << "ongeldige lengte van een waarde (-2)";
-        QTest::newRow("rows without columns")
-            << bytes("04 00 00 00 00 00 FF FF FF 7F") << "links" << "rijen maar geen kolommen";
+        QTest::newRow("rows without columns") << bytes("04 00 00 00 00 00 FF FF FF 7F") << "links"
+                                              << "rijen maar geen kolommen";
         QTest::newRow("an integer of three bytes")
-            << bytes(kLinkHeader) + bytes("01 00 00 00 00 00 00 00 03 00 00 00 01 02 03")
-            << "links" << "kolom riderid heeft een ongeldige lengte (3)";
+            << bytes(kLinkHeader) + bytes("01 00 00 00 00 00 00 00 03 00 00 00 01 02 03") << "links"
+            << "kolom riderid heeft een ongeldige lengte (3)";
         QTest::newRow("a date that is not a number")
             << bytes("04 00 01 00 01 00 'd' 0B 00 00 00 00 00 00 00 00 00"
                      "01 00 00 00 08 00 00 00 00 00 00 00 00 00 F8 7F")
-            << "none" << "kolom d is geen geldige datum en tijd";
+            << "none"
+            << "kolom d is geen geldige datum en tijd";
         QTest::newRow("an unknown version") << bytes("05 00 00 00 00 00 00 00 00 00") << "none"
                                             << "onbekende versie 5";
         QTest::newRow("a numbered field")
             << bytes("04 00 00 00 01 00 02 00 'id' 00 00 2B 02 00 00") << "none"
             << "veld id is automatisch genummerd";
         QTest::newRow("the XML form")
-            << QByteArray("<?xml version=\"1.0\"?><DATAPACKET/>") << "links" << "XML-vorm";
+            << QByteArray("<?xml version=\"1.0\"?><DATAPACKET/>") << "links"
+            << "XML-vorm";
         QTest::newRow("the XML form after a byte-order mark, in capitals")
-            << QByteArray("\xEF\xBB\xBF<XML>") << "links" << "XML-vorm";
+            << QByteArray("\xEF\xBB\xBF<XML>") << "links"
+            << "XML-vorm";
         QTest::newRow("a column of another type than its field")
             << bytes("04 00 02 00"
                      "0F 00 'transpondercode' 01 00 0A 00 00 00 00 00"
-                     "07 00 'riderid' 01 00 0A 00 00 00 00 00")
-                   + bytes("02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
-                           "07 00 'riderid' 00 00 03 00 00 00 00 00 00 00")
-            << "links" << "kolom riderid heeft in het bestand een ander type";
+                     "07 00 'riderid' 01 00 0A 00 00 00 00 00") +
+                   bytes("02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
+                         "07 00 'riderid' 00 00 03 00 00 00 00 00 00 00")
+            << "links"
+            << "kolom riderid heeft in het bestand een ander type";
         QTest::newRow("an extra field that is there already in other case")
             << linkImage("03 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
                          "07 00 'riderid' 00 00 03 00 00 00"
                          "07 00 'RIDERID' 00 00 03 00 00 00",
                          "00 00 00 00")
-            << "links" << "veld RIDERID staat twee keer in het bestand";
+            << "links"
+            << "veld RIDERID staat twee keer in het bestand";
     }
     void badFilesAreRefusedWithTheirReason()
     {
@@ -304,50 +313,48 @@ private slots:
     {
         QTest::addColumn<QByteArray>("image");
         // Version 1: no precision, 16-bit value lengths. Version 2: no precision, 32-bit.
-        QTest::newRow("version 1")
-            << bytes("01 00 02 00"
-                     "0F 00 'transpondercode' 01 00 0A 00"
-                     "07 00 'riderid' 03 00 00 00"
-                     "02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
-                     "07 00 'riderid' 00 00 03 00 00 00"
-                     "02 00 00 00"
-                     "04 00 'AB12' 04 00 01 00 00 00"
-                     "01 00 E9 00 00");
-        QTest::newRow("version 2")
-            << bytes("02 00 02 00"
-                     "0F 00 'transpondercode' 01 00 0A 00"
-                     "07 00 'riderid' 03 00 00 00"
-                     "02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
-                     "07 00 'riderid' 00 00 03 00 00 00"
-                     "02 00 00 00"
-                     "04 00 00 00 'AB12' 04 00 00 00 01 00 00 00"
-                     "01 00 00 00 E9 00 00 00 00");
+        QTest::newRow("version 1") << bytes("01 00 02 00"
+                                            "0F 00 'transpondercode' 01 00 0A 00"
+                                            "07 00 'riderid' 03 00 00 00"
+                                            "02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
+                                            "07 00 'riderid' 00 00 03 00 00 00"
+                                            "02 00 00 00"
+                                            "04 00 'AB12' 04 00 01 00 00 00"
+                                            "01 00 E9 00 00");
+        QTest::newRow("version 2") << bytes("02 00 02 00"
+                                            "0F 00 'transpondercode' 01 00 0A 00"
+                                            "07 00 'riderid' 03 00 00 00"
+                                            "02 00 0F 00 'transpondercode' 00 00 01 00 0A 00"
+                                            "07 00 'riderid' 00 00 03 00 00 00"
+                                            "02 00 00 00"
+                                            "04 00 00 00 'AB12' 04 00 00 00 01 00 00 00"
+                                            "01 00 00 00 E9 00 00 00 00");
     }
     void olderVersionsAreRead()
     {
         QFETCH(QByteArray, image);
         WorkingTables w;
         load(w.TableTransponder, image, WorkingTables::TransponderColumns());
-        QCOMPARE(describe(rowsOf(w.TableTransponder)), QString("\"AB12\"|\"1\"\n\"\u00e9\"|<null>"));
+        QCOMPARE(describe(rowsOf(w.TableTransponder)),
+                 QString("\"AB12\"|\"1\"\n\"\u00e9\"|<null>"));
     }
 
     void theFileDecidesSizesFurtherFieldsAndWhichValuesAreKept()
     {
         // The file gives transpondercode a size of 4, lists a further field "note", has a
         // column the fields do not name (its values are dropped), and a text with a zero byte.
-        const QByteArray image =
-            bytes("04 00 04 00"
-                  "07 00 'RIDERID' 03 00 00 00 00 00 00 00"
-                  "04 00 'gone' 03 00 00 00 00 00 00 00"
-                  "0F 00 'transpondercode' 01 00 04 00 00 00 00 00"
-                  "04 00 'note' 01 00 0C 00 00 00 00 00"
-                  "03 00"
-                  "0F 00 'transpondercode' 00 00 01 00 04 00"
-                  "07 00 'riderid' 00 00 03 00 00 00"
-                  "04 00 'note' 00 00 01 00 0C 00"
-                  "01 00 00 00"
-                  "04 00 00 00 07 00 00 00 | 04 00 00 00 09 00 00 00"
-                  "07 00 00 00 'ABCDEFG' | 05 00 00 00 'hi' 00 'xy'");
+        const QByteArray image = bytes("04 00 04 00"
+                                       "07 00 'RIDERID' 03 00 00 00 00 00 00 00"
+                                       "04 00 'gone' 03 00 00 00 00 00 00 00"
+                                       "0F 00 'transpondercode' 01 00 04 00 00 00 00 00"
+                                       "04 00 'note' 01 00 0C 00 00 00 00 00"
+                                       "03 00"
+                                       "0F 00 'transpondercode' 00 00 01 00 04 00"
+                                       "07 00 'riderid' 00 00 03 00 00 00"
+                                       "04 00 'note' 00 00 01 00 0C 00"
+                                       "01 00 00 00"
+                                       "04 00 00 00 07 00 00 00 | 04 00 00 00 09 00 00 00"
+                                       "07 00 00 00 'ABCDEFG' | 05 00 00 00 'hi' 00 'xy'");
         WorkingTables w;
         load(w.TableTransponder, image, WorkingTables::TransponderColumns());
         MemTable &t = w.TableTransponder;
