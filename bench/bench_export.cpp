@@ -110,11 +110,22 @@ int main()
     const QString exportFile = dir.filePath("export.xlsx");
     NoProgress progress;
     double bare = 1e30, ours = 1e30;
-    // Alternated, so a busy moment of the machine falls on both sides alike.
-    for (int i = 0; i < 5; ++i) {
-        bare = std::min(bare, bestSeconds([&] { bareExport(rows, bareFile); }));
+    auto runBare = [&] { bare = std::min(bare, bestSeconds([&] { bareExport(rows, bareFile); })); };
+    auto runOurs = [&] {
         ours =
             std::min(ours, bestSeconds([&] { ScanExport(tables).Write(exportFile, &progress); }));
+    };
+    // Alternated, so a busy moment of the machine falls on both sides alike; the order swaps
+    // each round too, because the second run of a pair starts on the heap the first has just
+    // freed and is up to a fifth slower for it.
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2 == 0) {
+            runBare();
+            runOurs();
+        } else {
+            runOurs();
+            runBare();
+        }
     }
     report("xlsx_export_vs_bare", ours / bare, 1.5);
     return 0;
