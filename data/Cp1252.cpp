@@ -1,7 +1,5 @@
 #include "Cp1252.h"
 
-#include <cstring>
-
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
@@ -65,35 +63,11 @@ namespace {
 // Where the first character the code page cannot hold stands; the size when there is none.
 qsizetype firstUnfit(const QString &text)
 {
-    // Nearly all text is Latin-1, which the code page holds as it is: check that quickly.
-    const QChar *p = text.constData();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    // Plain ASCII characters eight, then four at a time first.
-    constexpr quint64 nonAscii = 0xFF80FF80FF80FF80ull;
-    while (i + 8 <= n) {
-        quint64 four[2];
-        std::memcpy(four, p + i, sizeof four);
-        if ((four[0] | four[1]) & nonAscii)
-            break;
-        i += 8;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteFor(text[i].unicode()) < 0)
+            return i;
     }
-    while (i + 4 <= n) {
-        quint64 four;
-        std::memcpy(&four, p + i, sizeof four);
-        if (four & nonAscii)
-            break;
-        i += 4;
-    }
-    while (i < n) {
-        const char16_t c = p[i].unicode();
-        if (c >= 0x100 || (c >= 0x80 && c < 0xA0)) {
-            if (byteFor(c) < 0)
-                break;
-        }
-        ++i;
-    }
-    return i;
+    return text.size();
 }
 
 QString withoutUnfit(const QString &text)

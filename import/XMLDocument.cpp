@@ -8,14 +8,6 @@
 #include <QStringDecoder>
 
 #include <atomic>
-#include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 
 namespace {
 
@@ -61,19 +53,6 @@ QByteArray declaredEncoding(const QByteArray &bytes, qsizetype *valueOffset)
     return {};
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
-int firstSetBit(unsigned mask)
-{
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanForward(&index, mask);
-    return int(index);
-#else
-    return __builtin_ctz(mask);
-#endif
-}
-#endif
-
 // Offset of the first byte that is not valid UTF-8 or starts a character XML does not allow;
 // -1 when all is well.
 qsizetype firstInvalid(const QByteArray &text)
@@ -82,32 +61,6 @@ qsizetype firstInvalid(const QByteArray &text)
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        // Most of a file is printable ASCII: pass over it many bytes at a time, up to the next
-        // byte below the space or with its high bit set.
-#if defined(__SSE2__) || defined(_M_X64)
-        // As signed bytes, both kinds are less than the space.
-        const __m128i space = _mm_set1_epi8(0x20);
-        while (i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));
-            if (mask != 0) {
-                i += firstSetBit(mask);
-                break;
-            }
-            i += 16;
-        }
-#endif
-        constexpr quint64 high = 0x8080808080808080ull;
-        constexpr quint64 spaces = 0x2020202020202020ull;
-        const auto plain = [&](qsizetype at) {
-            quint64 w;
-            std::memcpy(&w, p + at, 8);
-            return (w | (w - spaces)) & high;
-        };
-        while (i + 8 <= n && plain(i) == 0)
-            i += 8;
-        if (i >= n)
-            break;
         const unsigned char b = p[i];
         if (b >= 0x20 && b < 0x80) {
             ++i;
