@@ -6,10 +6,15 @@
 #include "UpdateDownload.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 // The wizard's Dutch texts.
@@ -40,6 +45,8 @@ const QString CurrentProgress = QStringLiteral("Vooruitgang huidig bestand");
 const QString TotalProgress = QStringLiteral("Totale vooruitgang");
 const QString UpdateComplete = QStringLiteral("Update volledig ...");
 const QString RestartInfo = QStringLiteral("Druk Herstarten om de nieuwe versie te starten.");
+const QString WhatsNewPopup = QStringLiteral("Bekijken in kladblok");
+const QString LicensePopup = QStringLiteral("Bekijken in kladblok");
 } // namespace Dutch
 
 namespace {
@@ -88,6 +95,16 @@ protected:
     {
         m_heading->setText(heading);
         m_heading->setVisible(!heading.isEmpty());
+    }
+    // A button under the page's text that shows that text in the system's text viewer.
+    void addViewerButton(QVBoxLayout *layout, const QString &name, const QString &caption,
+                         const QPlainTextEdit *text)
+    {
+        auto *button = new QPushButton(caption);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this,
+                [this, text] { owner()->ShowInTextViewer(text->toPlainText()); });
+        layout->addWidget(button, 0, Qt::AlignLeft);
     }
 
 private:
@@ -188,7 +205,9 @@ public:
     WhatsNewWizardPage()
     {
         setObjectName(QStringLiteral("WhatsNewPage"));
-        m_text = addReadOnlyText(createLayout(WhatsNew), QStringLiteral("WhatsNewText"));
+        auto *layout = createLayout(WhatsNew);
+        m_text = addReadOnlyText(layout, QStringLiteral("WhatsNewText"));
+        addViewerButton(layout, QStringLiteral("WhatsNewPopup"), WhatsNewPopup, m_text);
     }
 
     void initializePage() override
@@ -209,6 +228,7 @@ public:
         setObjectName(QStringLiteral("LicensePage"));
         auto *layout = createLayout(License);
         m_text = addReadOnlyText(layout, QStringLiteral("LicenseText"));
+        addViewerButton(layout, QStringLiteral("LicensePopup"), LicensePopup, m_text);
         m_accept = new QRadioButton(AcceptLicense);
         m_accept->setObjectName(QStringLiteral("AcceptLicense"));
         auto *notAccept = new QRadioButton(NotAcceptLicense);
@@ -323,7 +343,8 @@ public:
 UpdateWizard::UpdateWizard(UpdateServer server, VersionNumber current, QString program,
                            RestartHook restart, QWidget *parent)
     : QWizard(parent), m_server(std::move(server)), m_current(current),
-      m_program(std::move(program)), m_restart(std::move(restart))
+      m_program(std::move(program)), m_restart(std::move(restart)),
+      m_viewer([](const QUrl &file) { return QDesktopServices::openUrl(file); })
 {
     setObjectName(QStringLiteral("WebUpdateWizard1"));
     setWindowTitle(QStringLiteral("DRAV Tavrel"));
@@ -425,4 +446,24 @@ bool UpdateWizard::Install(QString &error)
         return false;
     }
     return true;
+}
+
+void UpdateWizard::ShowInTextViewer(const QString &text)
+{
+    // A child of the wizard: the viewer may read the file any time until the wizard closes.
+    auto *file = new QTemporaryFile(QDir::temp().filePath(QStringLiteral("Tavrel-XXXXXX.txt")), this);
+    // The byte order mark makes Notepad read UTF-8 (accents); older Notepads need CRLF lines.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + lines.toUtf8();
+    bool written = file->open() && file->write(bytes) == bytes.size() && file->flush();
+    if (written) {
+        file->close();
+        written = m_viewer && m_viewer(QUrl::fromLocalFile(file->fileName()));
+    } else {
+        delete file;
+    }
+    if (!written)
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("De tekst kan niet in kladblok getoond worden."));
 }

@@ -3,6 +3,7 @@
 #include "UpdateServer.h"
 #include "VersionNumber.h"
 
+#include <QUrl>
 #include <QWizard>
 
 #include <functional>
@@ -20,6 +21,8 @@ class UpdateWizard : public QWizard
     Q_OBJECT
 public:
     using RestartHook = std::function<void(const QString &program)>;
+    // Opens a file in the system's text viewer; false when it could not.
+    using TextViewer = std::function<bool(const QUrl &file)>;
 
     enum PageId { WelcomePage, CheckPage, WhatsNewPage, LicensePage, DownloadPage, CompletePage };
 
@@ -40,6 +43,11 @@ public:
     // Installs the checked download; false with the reason in `error` when nothing was replaced.
     bool Install(QString &error);
 
+    // What "Bekijken in kladblok" uses; the system's viewer unless a test records the call.
+    void SetTextViewer(TextViewer viewer) { m_viewer = std::move(viewer); }
+    // Writes `text` to a temporary .txt file, which lives as long as the wizard, and opens it.
+    void ShowInTextViewer(const QString &text);
+
 signals:
     void CheckFinished();
     void DownloadFinished(bool ok);
@@ -49,6 +57,7 @@ private:
     VersionNumber m_current;
     QString m_program;
     RestartHook m_restart;
+    TextViewer m_viewer;
     UpdateCheck *m_check = nullptr;
     UpdateDownload *m_download = nullptr;
     bool m_downloadFailed = false;

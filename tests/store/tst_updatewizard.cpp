@@ -39,6 +39,7 @@ private slots:
     void newerVersionIsDownloadedInstalledAndRestarted();
     void downloadWhoseHashDiffersReplacesNothing();
     void withoutWhatsNewAndLicenseTheCheckLeadsToTheDownload();
+    void whatsNewAndLicenseOpenInTheTextViewerUntilTheWizardCloses();
     void checkWithoutANewerVersionEndsTheWizard_data();
     void checkWithoutANewerVersionEndsTheWizard();
 
@@ -47,6 +48,7 @@ private:
     {
         std::unique_ptr<UpdateWizard> wizard;
         QStringList restarts;
+        QList<QUrl> viewed;
     };
     std::unique_ptr<Run> start(const QString &caFile = QString());
     QAbstractButton *button(QWizard::WizardButton which) { return m_run->wizard->button(which); }
@@ -87,6 +89,10 @@ std::unique_ptr<TestUpdateWizard::Run> TestUpdateWizard::start(const QString &ca
     run->wizard = std::make_unique<UpdateWizard>(
         settings, VersionNumber(1, 0, 0, 0), m_program,
         [raw](const QString &program) { raw->restarts << program; });
+    run->wizard->SetTextViewer([raw](const QUrl &file) {
+        raw->viewed << file;
+        return true;
+    });
     run->wizard->show();
     return run;
 }
@@ -201,6 +207,51 @@ void TestUpdateWizard::withoutWhatsNewAndLicenseTheCheckLeadsToTheDownload()
     next(UpdateWizard::DownloadPage);
     QTRY_COMPARE_WITH_TIMEOUT(m_run->wizard->currentId(), int(UpdateWizard::CompletePage), 15000);
     QCOMPARE(readAll(m_program), NewProgram);
+}
+
+void TestUpdateWizard::whatsNewAndLicenseOpenInTheTextViewerUntilTheWizardCloses()
+{
+    m_server->setResponse(InfoPath, 200,
+                          infoFile("2.0.0.0", NewProgram,
+                                   "[WhatsNew]\r\nSnellere import.\r\nRennernummers met één klik.\r\n"
+                                   "[License]\r\nAlleen voor DRAV.\r\n"));
+    m_run = start();
+    UpdateWizard &wizard = *m_run->wizard;
+    next(UpdateWizard::CheckPage);
+    QTRY_VERIFY(button(QWizard::NextButton)->isEnabled());
+
+    // Notepad shows accents only with the byte order mark, and lines only with CRLF.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        int page;
+        const char *button;
+        QByteArray text;
+    } pages[] = {
+        {UpdateWizard::WhatsNewPage, "WhatsNewPopup",
+         bom + "Snellere import.\r\nRennernummers met één klik."},
+        {UpdateWizard::LicensePage, "LicensePopup", bom + "Alleen voor DRAV."},
+    };
+    QStringList files;
+    for (const auto &page : pages) {
+        next(page.page);
+        auto *view = wizard.currentPage()->findChild<QAbstractButton *>(QLatin1String(page.button));
+        QVERIFY(view);
+        QCOMPARE(view->text(), QStringLiteral("Bekijken in kladblok"));
+        const qsizetype before = m_run->viewed.size();
+        QTest::mouseClick(view, Qt::LeftButton);
+        QCOMPARE(m_run->viewed.size(), before + 1);
+        const QUrl url = m_run->viewed.last();
+        QVERIFY(url.isLocalFile());
+        files << url.toLocalFile();
+        QVERIFY(files.last().endsWith(QLatin1String(".txt")));
+        QCOMPARE(readAll(files.last()), page.text);
+    }
+    QVERIFY(files[0] != files[1]);
+
+    m_run.reset(); // the wizard closes
+    for (const QString &file : files)
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
 }
 
 void TestUpdateWizard::checkWithoutANewerVersionEndsTheWizard_data()
