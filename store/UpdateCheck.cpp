@@ -103,7 +103,17 @@ void UpdateCheck::replyFinished()
         return;
     }
     m_info = info;
-    finish(m_current < info.version ? Outcome::NewerVersion : Outcome::NoNewerVersion, QString());
+    if (!(m_current < info.version)) {
+        finish(Outcome::NoNewerVersion, QString());
+        return;
+    }
+    // Nothing could be installed, so the window does not announce it either.
+    if (info.file.isEmpty()) {
+        finish(Outcome::NoFilesFound,
+               QStringLiteral("Updatecontrole: versie %1 zonder bestand").arg(info.version.Text()));
+        return;
+    }
+    finish(Outcome::NewerVersion, QString());
 }
 
 void UpdateCheck::finish(Outcome outcome, const QString &logLine)

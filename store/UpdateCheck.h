@@ -24,6 +24,7 @@ public:
         NoNewerVersion,
         CannotConnect,    // no answer, refused credentials, TLS failure, time-out
         NoUpdateOnServer, // the server answered, but without a readable information file
+        NoFilesFound,     // a newer version is named, but no file to download
     };
 
     UpdateCheck(UpdateServer server, VersionNumber current, QObject *parent = nullptr);
@@ -31,7 +32,7 @@ public:
 
     void Start();
     Outcome Result() const { return m_outcome; }
-    // The information file; filled when Result() is NewerVersion or NoNewerVersion.
+    // The information file; filled when Result() is NewerVersion, NoNewerVersion or NoFilesFound.
     const UpdateInfo &Info() const { return m_info; }
     VersionNumber Current() const { return m_current; }
 

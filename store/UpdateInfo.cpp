@@ -74,9 +74,14 @@ bool ParseUpdateInfo(const QByteArray &text, UpdateInfo &info, QString &error)
         values.insert(trimmed.left(eq).trimmed().toLower(), trimmed.mid(eq + 1).trimmed());
     }
 
-    for (const char *key : {"version", "file", "size", "sha256"}) {
-        if (!values.contains(QLatin1String(key))) {
-            error = QStringLiteral("sleutel %1 ontbreekt").arg(QLatin1String(key));
+    // Without a file there is nothing to download, so its size and hash are not needed either.
+    info.file = values.value("file");
+    const bool hasFile = !info.file.isEmpty();
+    const QStringList required = hasFile ? QStringList{"version", "size", "sha256"}
+                                         : QStringList{"version"};
+    for (const QString &key : required) {
+        if (!values.contains(key)) {
+            error = QStringLiteral("sleutel %1 ontbreekt").arg(key);
             return false;
         }
     }
@@ -105,9 +110,15 @@ bool ParseUpdateInfo(const QByteArray &text, UpdateInfo &info, QString &error)
         }
     }
 
+    info.whatsNew = joinText(whatsNew);
+    info.license = joinText(license);
+    info.size = 0;
+    info.sha256.clear();
+    if (!hasFile)
+        return true;
+
     // Only a path on the update server itself: the credentials go with the download, and must
     // not be sent to a host the file names.
-    info.file = values.value("file");
     if (!info.file.startsWith(QLatin1Char('/')) || info.file.startsWith(QLatin1String("//"))) {
         error = QStringLiteral("bestand is geen pad op de server");
         return false;
@@ -126,8 +137,5 @@ bool ParseUpdateInfo(const QByteArray &text, UpdateInfo &info, QString &error)
         return false;
     }
     info.sha256 = QByteArray::fromHex(hash.toLatin1());
-
-    info.whatsNew = joinText(whatsNew);
-    info.license = joinText(license);
     return true;
 }

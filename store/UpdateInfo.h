@@ -13,7 +13,7 @@
 //   Version=1.0.1.0
 //   Date=24/05/2026          optional, dd/mm/yyyy
 //   Time=14:30               optional, hh:nn
-//   File=/apps/Tavrel/Tavrel-1.0.1.0.exe
+//   File=/apps/Tavrel/Tavrel-1.0.1.0.exe   optional; without it, Size and SHA256 are too
 //   Size=12345678
 //   SHA256=<64 hex digits>
 //
@@ -24,7 +24,7 @@ struct UpdateInfo
     VersionNumber version;
     QDate date;          // null when not given
     QTime time;          // null when not given
-    QString file;        // absolute path on the update server
+    QString file;        // absolute path on the update server; empty when none is listed
     qint64 size = 0;
     QByteArray sha256;   // 32 bytes
     QString whatsNew;

@@ -33,6 +33,7 @@ const QString NewVersion = QStringLiteral("Nieuwe versie");
 const QString NoNewVersionAvail = QStringLiteral("Geen nieuwe versie beschikbaar.");
 const QString NewVersionAvail = QStringLiteral("Nieuwe versie beschikbaar.");
 const QString CurrentVersion = QStringLiteral("Huidige versie");
+const QString NoFilesFound = QStringLiteral("Geen bestanden gevonden voor update");
 const QString NoUpdateOnServer = QStringLiteral("geen update gevonden op server ...");
 const QString CannotConnect =
     QStringLiteral("Er kan geen verbinding met de update server tot stand gebracht worden of");
@@ -181,6 +182,9 @@ private:
         }
         case UpdateCheck::Outcome::NoNewerVersion:
             m_text->setText(NoNewVersionAvail + QStringLiteral("\n\n") + current);
+            break;
+        case UpdateCheck::Outcome::NoFilesFound:
+            m_text->setText(NoFilesFound + QStringLiteral("\n\n") + current);
             break;
         case UpdateCheck::Outcome::CannotConnect:
             m_text->setText(CannotConnect + QLatin1Char('\n') + NoUpdateOnServer);

@@ -33,6 +33,7 @@ private slots:
 
     void checkAnswersFromTheServer_data();
     void checkAnswersFromTheServer();
+    void newerVersionWithoutAFileIsNotAnnounced();
     void checkSendsBasicCredentialsAndTheUserAgent();
     void serverThatNeverAnswersEndsInTheTimeOut();
     void certificateFromAnUnknownCaIsRefused();
@@ -165,8 +166,6 @@ void TestUpdateCheck::informationFileWithoutARequiredValueIsRejected_data()
     QTest::newRow("no version") << QByteArray("Version=2.0.0.0\r\n") << QByteArray() << "version";
     QTest::newRow("bad version") << QByteArray("Version=2.0.0.0") << QByteArray("Version=2.x")
                                  << "versie";
-    QTest::newRow("no file") << QByteArray("File=/apps/Tavrel/Tavrel.bin\r\n") << QByteArray()
-                             << "file";
     QTest::newRow("file on another host")
         << QByteArray("File=/apps/Tavrel/Tavrel.bin")
         << QByteArray("File=https://elsewhere.example/Tavrel.exe") << "pad";
@@ -254,6 +253,25 @@ void TestUpdateCheck::checkAnswersFromTheServer()
         QVERIFY2(!log.contains(QLatin1String("127.0.0.1")) && !log.contains(QLatin1String("/apps")),
                  qPrintable(log));
     }
+}
+
+void TestUpdateCheck::newerVersionWithoutAFileIsNotAnnounced()
+{
+    const QByteArray text = "[Update]\r\nVersion=2.0.0.0\r\nFile=\r\n[WhatsNew]\r\nBinnenkort.\r\n";
+    UpdateInfo info;
+    QString error;
+    QVERIFY2(ParseUpdateInfo(text, info, error), qPrintable(error));
+    QVERIFY(info.file.isEmpty());
+    QCOMPARE(info.whatsNew, QStringLiteral("Binnenkort."));
+
+    m_server->setResponse("/apps/Tavrel/Tavrel.INF", 200, text);
+    UpdateCheck check(settings(), VersionNumber(1, 0, 0, 0));
+    QSignalSpy finished(&check, &UpdateCheck::Finished);
+    QCOMPARE(runCheck(check), UpdateCheck::Outcome::NoFilesFound);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].toBool(), false);
+    QVERIFY(readAll(logFile()).contains("2.0.0.0 zonder bestand"));
+    QCOMPARE(m_server->requests.size(), 1);
 }
 
 void TestUpdateCheck::checkSendsBasicCredentialsAndTheUserAgent()

@@ -256,27 +256,30 @@ void TestUpdateWizard::whatsNewAndLicenseOpenInTheTextViewerUntilTheWizardCloses
 
 void TestUpdateWizard::checkWithoutANewerVersionEndsTheWizard_data()
 {
-    QTest::addColumn<QByteArray>("version"); // empty: no information file
+    QTest::addColumn<QByteArray>("info"); // empty: no information file
     QTest::addColumn<bool>("unknownCa");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("same version") << QByteArray("1.0.0.0") << false
+    QTest::newRow("same version") << infoFile("1.0.0.0", NewProgram) << false
                                   << "Geen nieuwe versie beschikbaar.\n\nHuidige versie: 1.0.0.0";
     QTest::newRow("no information file") << QByteArray() << false
                                          << "geen update gevonden op server ...";
+    QTest::newRow("newer version without a file")
+        << QByteArray("[Update]\r\nVersion=2.0.0.0\r\n") << false
+        << "Geen bestanden gevonden voor update\n\nHuidige versie: 1.0.0.0";
     QTest::newRow("certificate from an unknown CA")
-        << QByteArray("2.0.0.0") << true
+        << infoFile("2.0.0.0", NewProgram) << true
         << "Er kan geen verbinding met de update server tot stand gebracht worden of\n"
            "geen update gevonden op server ...";
 }
 
 void TestUpdateWizard::checkWithoutANewerVersionEndsTheWizard()
 {
-    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, info);
     QFETCH(bool, unknownCa);
     QFETCH(QString, text);
-    if (!version.isEmpty())
-        m_server->setResponse(InfoPath, 200, infoFile(version, NewProgram));
+    if (!info.isEmpty())
+        m_server->setResponse(InfoPath, 200, info);
     m_run = start(unknownCa ? m_certs->otherCaFile() : QString());
     next(UpdateWizard::CheckPage);
     QVERIFY(!button(QWizard::NextButton)->isEnabled());
