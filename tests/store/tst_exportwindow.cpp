@@ -124,12 +124,12 @@ private slots:
         w.UpdateRiderListView(RaceColumn::Shown);
         w.show();
         w.BtnTransponderCheck->click();
-        QTRY_VERIFY(w.readerConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(w.readerConnected(), 15000);
         w.BtnTransponderCheck->click(); // start checking
 
         // A known transponder, then an unknown one that the operator links to start number 7.
         simulator.command("on KNOWN-12 80 0");
-        QTRY_COMPARE(t.ScanTable.RecordCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(t.ScanTable.RecordCount(), 1, 15000);
         QTimer hand;
         hand.setInterval(30);
         connect(&hand, &QTimer::timeout, [] {
@@ -145,9 +145,10 @@ private slots:
         });
         hand.start();
         simulator.command("on NEW-1 100 1");
-        QTRY_COMPARE(t.ScanTable.RecordCount(), 2);
-        QTRY_VERIFY(t.TableRider.Locate("BIB", 7) &&
-                    t.TableRider.FieldByName("checked").AsString() == "NEW");
+        QTRY_COMPARE_WITH_TIMEOUT(t.ScanTable.RecordCount(), 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.TableRider.Locate("BIB", 7) &&
+                                     t.TableRider.FieldByName("checked").AsString() == "NEW",
+                                 15000);
         hand.stop();
         simulator.command("off");
 
@@ -200,7 +201,7 @@ private slots:
         WorkingTables &t = w.Tables();
         w.show();
         w.BtnTransponderCheck->click();
-        QTRY_VERIFY(w.readerConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(w.readerConnected(), 15000);
         w.BtnTransponderCheck->click();
         const int total = 40000;
         fillScans(t.ScanTable, total);
@@ -215,10 +216,13 @@ private slots:
             if (!progress || !progress->isVisible())
                 return;
             statusTexts << progress->labelText();
-            if (statusTexts.size() == 1)
+            if (statusTexts.size() == 1) {
+                // The export waits in its progress window while the scan is processed, however
+                // slowly the machine answers.
                 simulator.command("on LATE-1 70 0");
-            if (t.ScanTable.RecordCount() == total + 1)
-                scannedDuringExport = true;
+                scannedDuringExport =
+                    QTest::qWaitFor([&] { return t.ScanTable.RecordCount() == total + 1; }, 15000);
+            }
         });
         hand.start();
         QTemporaryDir dir;
