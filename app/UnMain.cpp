@@ -812,11 +812,6 @@ QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
     return OpenDialog1->selectedFiles().value(0);
 }
 
-void TFrmTavrel::UpdateRiderListView(bool ShowRaceColumn)
-{
-    UpdateRiderListView(ShowRaceColumn ? RaceColumn::Shown : RaceColumn::Hidden);
-}
-
 void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
 {
     ::UpdateRiderListView(m_tables.TableRider, *this, raceColumn);

@@ -67,9 +67,8 @@ public:
     // memo and the hourglass.
     QString ChooseOpenFile(const QString &Title, const QString &Filter,
                            const QString &InitialDir) override;
-    void UpdateRiderListView(bool ShowRaceColumn) override;
     // Ends every change of the rider list: counter, rider grid, race column, first rider.
-    void UpdateRiderListView(RaceColumn raceColumn);
+    void UpdateRiderListView(RaceColumn raceColumn) override;
     // After loading the working data: the race column stays as it is.
     void UpdateRiderListView() override;
     void SetRiderCount(const QString &text, bool visible) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "RiderListView.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ public:
     virtual QString ChooseOpenFile(const QString &Title, const QString &Filter,
                                    const QString &InitialDir) = 0;
     // Ends every change of the rider list (counter, grid visibility, race column, width).
-    virtual void UpdateRiderListView(bool ShowRaceColumn) = 0;
+    virtual void UpdateRiderListView(RaceColumn raceColumn) = 0;
     // One line in the hidden log memo.
     virtual void AppendLog(const QString &Line) = 0;
     // The hourglass; every Begin is matched by an End, also when the import fails.

@@ -270,7 +270,7 @@ void Orbits4Import::Run()
         ImportFile(fileName);
     if (m_tables.TableRider.Active())
         m_tables.TableRider.CheckBrowseMode();
-    m_host.UpdateRiderListView(true);
+    m_host.UpdateRiderListView(RaceColumn::Shown);
 }
 
 void Orbits4Import::ImportFile(const QString &fileName)

@@ -17,7 +17,7 @@ public:
     {
         return {};
     }
-    void UpdateRiderListView(bool) override {}
+    void UpdateRiderListView(RaceColumn) override {}
     void AppendLog(const QString &) override {}
     void BeginBusy() override {}
     void EndBusy() override {}

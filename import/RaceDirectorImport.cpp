@@ -119,7 +119,7 @@ void RaceDirectorImport::Run()
     if (fileName.isEmpty())
         return;
     ImportFile(fileName);
-    m_host.UpdateRiderListView(true);
+    m_host.UpdateRiderListView(RaceColumn::Shown);
 }
 
 void RaceDirectorImport::ImportFile(const QString &fileName)

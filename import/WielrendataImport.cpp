@@ -52,7 +52,7 @@ void WielrendataImport::Run()
     const QString fileName = m_host.ChooseOpenFile(kDialogTitle, Filter, DefaultImportFolder());
     if (!fileName.isEmpty())
         ImportFile(fileName);
-    m_host.UpdateRiderListView(false);
+    m_host.UpdateRiderListView(RaceColumn::Hidden);
 }
 
 void WielrendataImport::ImportFile(const QString &fileName)

@@ -34,7 +34,10 @@ public:
         dialogs << QStringList{title, filter, folder}.join(QLatin1Char('\n'));
         return fileToChoose;
     }
-    void UpdateRiderListView(bool showRace) override { updates << showRace; }
+    void UpdateRiderListView(RaceColumn raceColumn) override
+    {
+        updates << (raceColumn == RaceColumn::Shown);
+    }
     void AppendLog(const QString &) override {}
     void BeginBusy() override
     {

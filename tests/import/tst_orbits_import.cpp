@@ -26,7 +26,10 @@ public:
         dialogs << Title + "|" + Filter + "|" + InitialDir;
         return fileToChoose;
     }
-    void UpdateRiderListView(bool ShowRaceColumn) override { views << ShowRaceColumn; }
+    void UpdateRiderListView(RaceColumn raceColumn) override
+    {
+        views << (raceColumn == RaceColumn::Shown);
+    }
     void AppendLog(const QString &Line) override { log << Line; }
     void BeginBusy() override { maxBusy = qMax(maxBusy, ++busy); }
     void EndBusy() override { --busy; }
