@@ -20,10 +20,10 @@
 #include "TableModel.h"
 #include "TesterController.h"
 #include "TopPanel.h"
-#include "UpdateCheck.h"
-#include "UpdateWizard.h"
 #include "UnNotification.h"
 #include "UnNumericInput.h"
+#include "UpdateCheck.h"
+#include "UpdateWizard.h"
 #include "WielrendataImport.h"
 #include "XMLDocument.h"
 
@@ -571,28 +571,6 @@ void TFrmTavrel::SetLogVisible(bool visible)
     }
 }
 
-void TFrmTavrel::SetRiderGridWidth(int width)
-{
-    m_riderGridWidth = width;
-    const int total = Splitter2->width() - Splitter2->handleWidth();
-    Splitter2->setSizes({std::max(0, total - width), width});
-}
-
-int TFrmTavrel::RiderGridWidth() const
-{
-    return DBGrid2->isHidden() ? m_riderGridWidth : DBGrid2->width();
-}
-
-void TFrmTavrel::SetRaceColumnVisible(bool visible)
-{
-    DBGrid2->setColumnHidden(m_tables.TableRider.FindColumn(QStringLiteral("RaceName")), !visible);
-}
-
-bool TFrmTavrel::RaceColumnVisible() const
-{
-    return !DBGrid2->isColumnHidden(m_tables.TableRider.FindColumn(QStringLiteral("RaceName")));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Tester
 
@@ -647,69 +625,6 @@ QString TFrmTavrel::lastTransponder() const
 bool TFrmTavrel::readerConnected() const
 {
     return m_tester->ReaderConnected();
-}
-
-void TFrmTavrel::SetTransponderCode(const QString &text)
-{
-    LastTransponderCode->setText(text);
-}
-
-void TFrmTavrel::SetRiderName(const QString &text)
-{
-    RiderName->setText(text);
-}
-
-void TFrmTavrel::SetRiderBIB(const QString &text)
-{
-    RiderBIB->setText(text);
-}
-
-void TFrmTavrel::ShowBattery(Battery state)
-{
-    ImgBatteryGood->setVisible(state == Battery::Good);
-    ImgBatteryLow->setVisible(state == Battery::Low);
-}
-
-void TFrmTavrel::SetLevel(int position)
-{
-    VrLevelBar1->setPosition(position);
-}
-
-void TFrmTavrel::SetTransponderCount(const QString &text)
-{
-    TransponderCount->setText(text);
-}
-
-void TFrmTavrel::SetCheckButtonCaption(const QString &text)
-{
-    BtnTransponderCheck->setText(text);
-}
-
-void TFrmTavrel::ShowCheckButtonPressedPicture()
-{
-    BtnTransponderCheck->showPressedPicture();
-}
-
-void TFrmTavrel::ShowCheckButtonNormalPicture()
-{
-    BtnTransponderCheck->showNormalPicture();
-}
-
-void TFrmTavrel::SetReadTimerEnabled(bool enabled)
-{
-    // Enabling a running timer must not restart its period.
-    if (!enabled)
-        ReadTimer->stop();
-    else if (!ReadTimer->isActive())
-        ReadTimer->start();
-}
-
-void TFrmTavrel::SetScreenTimerEnabled(bool enabled)
-{
-    if (!enabled)
-        ScreenTimer->stop();
-    else if (!ScreenTimer->isActive())
-        ScreenTimer->start();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -767,8 +682,9 @@ void TFrmTavrel::MenuitemUpdateClick()
 {
     const QString program = QCoreApplication::applicationFilePath();
     bool restart = false;
-    UpdateWizard wizard(UpdateServer::FromEnvironment(), RunningVersion(), program,
-                        [&restart](const QString &) { restart = true; }, this);
+    UpdateWizard wizard(
+        UpdateServer::FromEnvironment(), RunningVersion(), program,
+        [&restart](const QString &) { restart = true; }, this);
     wizard.exec();
     if (!restart)
         return;
@@ -796,22 +712,6 @@ void TFrmTavrel::MenuItemImportRiderRaceDirectorClick()
     RaceDirectorImport(m_tables, *this).Run();
 }
 
-QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
-                                   const QString &InitialDir)
-{
-    // Filters come as "text|patterns|text|patterns"; the dialog wants "text (patterns)".
-    const QStringList parts = Filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
-    OpenDialog1->setWindowTitle(Title);
-    OpenDialog1->setNameFilters(filters);
-    OpenDialog1->setDirectory(InitialDir);
-    if (OpenDialog1->exec() != QDialog::Accepted)
-        return QString();
-    return OpenDialog1->selectedFiles().value(0);
-}
-
 void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
 {
     ::UpdateRiderListView(m_tables.TableRider, *this, raceColumn);
@@ -820,48 +720,4 @@ void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
 void TFrmTavrel::UpdateRiderListView()
 {
     UpdateRiderListView(RaceColumn::Unchanged);
-}
-
-void TFrmTavrel::SetRiderCount(const QString &text, bool visible)
-{
-    RiderCount->setText(text);
-    RiderCount->setVisible(visible);
-}
-
-void TFrmTavrel::SetRiderGridVisible(bool visible)
-{
-    DBGrid2->setVisible(visible);
-}
-
-void TFrmTavrel::SetRaceColumn(bool visible, int gridWidth)
-{
-    SetRaceColumnVisible(visible);
-    SetRiderGridWidth(gridWidth);
-}
-
-void TFrmTavrel::AppendLog(const QString &Line)
-{
-    TransponderLog->appendPlainText(Line);
-}
-
-void TFrmTavrel::BeginBusy()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void TFrmTavrel::EndBusy()
-{
-    QApplication::restoreOverrideCursor();
-}
-
-int TFrmTavrel::ShowNotification(const QString &Header, const QString &Tekst, int ButtonType,
-                                 bool ErrorSound)
-{
-    return TFrmNotification::Execute(this, Header, Tekst, ButtonType, ErrorSound);
-}
-
-TNumericInPutResult TFrmTavrel::ShowNumericInput(const QString &DefaultText, bool MaskInput,
-                                                 bool CurrencyInput, const QString &Header)
-{
-    return TFrmNumericInput::Execute(this, DefaultText, MaskInput, CurrencyInput, Header);
 }
