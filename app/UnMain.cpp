@@ -122,10 +122,12 @@ QTableView *makeGrid(const QString &name, QAbstractItemModel *model)
 TFrmTavrel::TFrmTavrel(QWidget *parent, PortSource ports)
     : QMainWindow(parent), m_portSource(ports ? std::move(ports) : PortSource(SystemPortNames))
 {
+    // Asking the system for its serial ports takes longer than building the window, so the
+    // first port list is gathered on a thread of its own meanwhile.
+    m_firstPorts = std::async(std::launch::async, m_portSource);
     initArtwork();
     setObjectName(QStringLiteral("FrmTavrel"));
     setWindowTitle(QStringLiteral("DRAV Tavrel"));
-    setWindowIcon(QIcon(QStringLiteral(":/artwork/logo.png")));
     setFont(TavrelFont(12));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -178,24 +180,38 @@ void TFrmTavrel::createComponents()
     m_tester->Processor().SetRiderLookup(
         [this](const QString &code) { m_riderLinker->LookUp(code); });
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setWindowTitle(QStringLiteral("Selecteer DRAV-Orbits 4 Bestand"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setNameFilters(
-        {QStringLiteral("xml-bestanden (*.xml)"), QStringLiteral("Alle bestanden (*.*)")});
-
     m_xmlDocument = std::make_unique<TXMLDocument>();
     XMLDocument1 = m_xmlDocument.get();
+}
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setNameFilters(
-        {QStringLiteral("Excel bestanden (*.xlsx)"), QStringLiteral("Alle bestanden (*.*)")});
-    SaveDialog1->setDefaultSuffix(QStringLiteral("xlsx"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+// The file dialogs are built when first used: building one costs as much as the rest of the
+// window, and the window must be on screen at once.
+QFileDialog *TFrmTavrel::openDialog()
+{
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setWindowTitle(QStringLiteral("Selecteer DRAV-Orbits 4 Bestand"));
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setNameFilters(
+            {QStringLiteral("xml-bestanden (*.xml)"), QStringLiteral("Alle bestanden (*.*)")});
+    }
+    return OpenDialog1;
+}
+
+QFileDialog *TFrmTavrel::saveDialog()
+{
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setNameFilters(
+            {QStringLiteral("Excel bestanden (*.xlsx)"), QStringLiteral("Alle bestanden (*.*)")});
+        SaveDialog1->setDefaultSuffix(QStringLiteral("xlsx"));
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return SaveDialog1;
 }
 
 void TFrmTavrel::createMenu()
@@ -298,6 +314,7 @@ void TFrmTavrel::createTopPanel()
     Image4->setAlignment(Qt::AlignCenter);
     {
         const QPixmap logo(QStringLiteral(":/artwork/logo.png"));
+        setWindowIcon(QIcon(logo));
         if (!logo.isNull())
             Image4->setPixmap(logo.scaled(105, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
@@ -468,6 +485,18 @@ void TFrmTavrel::FormCreate()
     StartUpdateCheck();
 }
 
+bool TFrmTavrel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // Runs when the whole window has been painted.
+        if (m_updateCheckAfterPaint)
+            QTimer::singleShot(0, m_updateCheck,
+                               [this] { Guarded([this] { m_updateCheck->Start(); }); });
+    }
+    return QMainWindow::event(event);
+}
+
 void TFrmTavrel::StartUpdateCheck()
 {
     // This program started, so an update that put it here worked: its backup can go.
@@ -478,7 +507,14 @@ void TFrmTavrel::StartUpdateCheck()
         if (newerVersion)
             m_statusPanels[2]->setText(QStringLiteral("Update beschikbaar"));
     });
-    m_updateCheck->Start();
+    // Asking sets up TLS, which the first picture of the window need not wait for: the request
+    // goes out once the window has been painted, or at once when the window is not shown.
+    QTimer::singleShot(0, m_updateCheck, [this] {
+        if (m_painted || !isVisible())
+            Guarded([this] { m_updateCheck->Start(); });
+        else
+            m_updateCheckAfterPaint = true;
+    });
 }
 
 void TFrmTavrel::closeEvent(QCloseEvent *event)
@@ -515,7 +551,8 @@ void TFrmTavrel::SetPortSource(PortSource ports)
 
 void TFrmTavrel::RefreshPortList()
 {
-    const QStringList names = SortedPortNames(m_portSource());
+    const QStringList names =
+        SortedPortNames(m_firstPorts.valid() ? m_firstPorts.get() : m_portSource());
     ComboBox1->clear();
     ComboBox1->addItems(names);
     if (names.isEmpty()) {
@@ -667,10 +704,11 @@ void TFrmTavrel::MenuItemExportClick()
 
 QString TFrmTavrel::ChooseSaveFile(const QString &DefaultName)
 {
-    SaveDialog1->selectFile(DefaultName);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    QFileDialog *dialog = saveDialog();
+    dialog->selectFile(DefaultName);
+    if (dialog->exec() != QDialog::Accepted)
         return QString();
-    return SaveDialog1->selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 void TFrmTavrel::MenuItemRiderClearClick()
 {

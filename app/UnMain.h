@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class ClickableImage;
@@ -175,12 +176,13 @@ public:
     QTimer *ReadTimer = nullptr;
     QTimer *ScreenTimer = nullptr;
     QSerialPort *VaComm1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr; // built on first use
+    QFileDialog *SaveDialog1 = nullptr; // built on first use
     TXMLDocument *XMLDocument1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void createTopPanel();
@@ -188,6 +190,8 @@ private:
     void createStatusBar();
     void createMenu();
     void createComponents();
+    QFileDialog *openDialog();
+    QFileDialog *saveDialog();
     void connectHandlers();
 
     void FormCreate();
@@ -218,6 +222,9 @@ private:
 
     WorkingTables m_tables;
     PortSource m_portSource;
+    std::future<QStringList> m_firstPorts; // the port list of FormCreate
+    bool m_painted = false;
+    bool m_updateCheckAfterPaint = false;
     ColumnTitleProxy *m_riderTitles = nullptr;
     QLabel *m_statusPanels[4] = {};
     int m_riderGridWidth = 435;

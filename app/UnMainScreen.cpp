@@ -109,12 +109,13 @@ QString TFrmTavrel::ChooseOpenFile(const QString &Title, const QString &Filter,
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
-    OpenDialog1->setWindowTitle(Title);
-    OpenDialog1->setNameFilters(filters);
-    OpenDialog1->setDirectory(InitialDir);
-    if (OpenDialog1->exec() != QDialog::Accepted)
+    QFileDialog *dialog = openDialog();
+    dialog->setWindowTitle(Title);
+    dialog->setNameFilters(filters);
+    dialog->setDirectory(InitialDir);
+    if (dialog->exec() != QDialog::Accepted)
         return QString();
-    return OpenDialog1->selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 void TFrmTavrel::SetRiderCount(const QString &text, bool visible)
