@@ -1,7 +1,7 @@
 // startup_vs_bare: the time from starting the program's process to the end of the first paint
 // of its main window, against a bare main window with a menu bar and a table view. Both run
-// under the offscreen platform plugin, alternately, a number of times each; the figure is the
-// ratio of the medians.
+// under the same platform plugin (QT_QPA_PLATFORM, offscreen when unset; under xvfb-run give
+// xcb), alternately, a number of times each; the figure is the ratio of the medians.
 
 #include "BenchReport.h"
 
@@ -16,13 +16,18 @@
 
 namespace {
 
+QString platform()
+{
+    const QString p = qEnvironmentVariable("QT_QPA_PLATFORM");
+    return p.isEmpty() ? QStringLiteral("offscreen") : p;
+}
+
 // Milliseconds from starting the probe to its first painted window; negative when it failed.
 double startupMs(const char *probePath)
 {
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform());
     probe.setProcessEnvironment(env);
     const auto start = std::chrono::steady_clock::now().time_since_epoch();
     probe.start(QString::fromLocal8Bit(probePath), QStringList());
@@ -67,8 +72,9 @@ int main(int argc, char *argv[])
     const auto [tMin, tMax] = std::minmax_element(tavrel.begin(), tavrel.end());
     const auto [bMin, bMax] = std::minmax_element(bare.begin(), bare.end());
     std::printf("startup: tavrel median %.1f ms (%.1f-%.1f), bare median %.1f ms (%.1f-%.1f), "
-                "%d runs each, offscreen\n",
-                median(tavrel), *tMin, *tMax, median(bare), *bMin, *bMax, runs);
+                "%d runs each, %s\n",
+                median(tavrel), *tMin, *tMax, median(bare), *bMin, *bMax, runs,
+                qPrintable(platform()));
     report("startup_vs_bare", median(tavrel) / median(bare), 1.3);
     return 0;
 }

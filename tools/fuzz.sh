@@ -3,7 +3,8 @@
 # minutes, whichever comes first, starting from its seeds in fuzz/corpus. Prints one line per
 # target with its runs and result; a crashing input is kept in <build>/fuzz-long/. Not part
 # of CI (the test suite runs each target for 20 seconds).
-# Usage: tools/fuzz.sh [build folder]   (default: build-fuzz, configured here with clang)
+# Usage: tools/fuzz.sh [build folder] [target...]
+#   (default: build-fuzz, configured here with clang; every target)
 # FUZZ_RUNS and FUZZ_SECONDS change the two limits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,9 @@ fi
 # Every target that a fuzz/*.cmake file declares, so a new input format is picked up here.
 mapfile -t targets < <(sed -n 's/^[[:space:]]*tavrel_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' \
   fuzz/*.cmake | sort -u)
+if [ $# -gt 1 ]; then
+  targets=("${@:2}")
+fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "tools/fuzz.sh: no fuzz targets in fuzz/*.cmake" >&2
   exit 1
