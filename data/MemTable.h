@@ -1,54 +1,16 @@
 #pragma once
 
-#include <QDateTime>
-#include <QString>
+#include "LocateIndex.h"
+#include "RowTree.h"
+#include "Value.h"
+
 #include <QStringList>
-#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string>
-#include <unordered_set>
-#include <variant>
 #include <vector>
-
-// An error of a table operation. The message is shown to the operator as it stands.
-class TableError : public std::runtime_error
-{
-public:
-    explicit TableError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
-};
-
-enum class ColumnType
-{
-    Text,
-    Int16,
-    Int32,
-    UInt16,
-    Boolean,
-    DateTime
-};
-
-struct ColumnDef
-{
-    QString name;
-    ColumnType type = ColumnType::Text;
-    int size = 0;         // characters, text columns only
-    int displayWidth = 0; // characters, for grids
-};
-
-// A stored value: empty (null), text, whole number, boolean or date and time.
-// An empty text is a text, not null.
-using Value = std::variant<std::monostate, QString, qint64, bool, QDateTime>;
-
-inline bool isNull(const Value &v)
-{
-    return std::holds_alternative<std::monostate>(v);
-}
 
 // An in-memory table with typed columns and a current row, driven the way a data-aware
 // desktop program drives its datasets: Open/Close, Insert/Edit/Post/Cancel, First/Next/Eof,
@@ -59,9 +21,9 @@ inline bool isNull(const Value &v)
 // columns, Insert puts the new row at the current position (the current row and all after it
 // move one down), so repeated inserts stack newest first.
 //
-// Rows live in a balanced tree ordered by position, so inserting at a position, finding a
-// row's position and reading row i all take logarithmic time. Locate uses a hash index per
-// searched column, built on first use and kept up to date afterwards.
+// The rows live in a RowTree (table order); Locate uses a LocateIndex per searched column,
+// built on first use and kept up to date afterwards; values are converted as ValueConversion
+// says.
 class MemTable
 {
 public:
@@ -157,12 +119,10 @@ public:
     // Finishes a pending insert or edit: stored when something was written, else cancelled.
     void CheckBrowseMode();
 
-    // Many rows at once (an import): until the matching EndBulkLoad, rows posted one after the
-    // other in order wait and are put in their places together, and listeners hear one reset at
-    // the end instead of a change per row. Anything that reads the table's order in between
-    // (moving, RecNo, ValueAt, Locate, Edit, Delete) places the waiting rows first, so every
-    // answer is the same as without a bulk load. Calls nest; BulkLoad pairs them on every way
-    // out.
+    // Many rows at once (an import): until the matching EndBulkLoad, listeners hear one reset
+    // at the end instead of a change per row (and, when they listen before changes, one
+    // announcement of it before the first change). The table itself behaves as without a bulk
+    // load. Calls nest; BulkLoad pairs them on every way out.
     void BeginBulkLoad();
     void EndBulkLoad();
     class BulkLoad
@@ -214,7 +174,10 @@ public:
     // pending for the caller to cancel or correct.
     void SetBeforePost(std::function<void()> check) { m_beforePost = std::move(check); }
 
-    int AddListener(Listener listener);
+    // `after` hears every change once it is made. `before`, when given, hears Reset,
+    // RowInserted and RowRemoved just before the rows change, with the row the change will
+    // concern (a view following a model contract needs to know in advance).
+    int AddListener(Listener after, Listener before = {});
     void RemoveListener(int id);
 
     // Display text of a value: booleans as True/False, dates in the system's format.
@@ -222,112 +185,57 @@ public:
     static QString FormatDateTime(const QDateTime &value);
 
 private:
-    // A row's values live inside its tree node for up to eight columns.
-    using RowValues = QVarLengthArray<Value, 8>;
-    struct Node;
-    struct NodePool;
-    struct Index;
-
     void checkActive() const;
     void checkEditing() const;
     const Value &readValue(int col) const;
     Value &editValue(int col);
-    void writeValue(int col, Value value);
     void dropEdit();
-    Value convertForWrite(int col, const QVariant &value) const;
     void notify(Change::Kind kind, int row);
-    void setCurrent(Node *node, bool eof = false, bool bof = false);
+    void notifyBefore(Change::Kind kind, int row);
+    void setCurrent(Row *row, bool eof = false, bool bof = false);
     bool listening() const { return !m_listeners.empty() && m_bulkDepth == 0; }
 
-    // Rows posted during a bulk load.
-    bool deferInsert(Node *n);
-    Node *firstAfter(const Node *n) const;
-    void placePending() const;
-    void placePendingRows();
-    void sortRows(std::vector<Node *> &rows) const;
+    // Where a row goes in a sorted table: after every row that sorts equal, so rows of one key
+    // keep the order they came in.
+    Row *placeFor(const Row &row) const;
+    int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
+    Row *insertRow(std::unique_ptr<Row> row, Row *before);
+    std::unique_ptr<Row> removeRow(Row *row);
 
-    // A tree built from rows given one by one in order (or, leftward, in reverse order), each
-    // hung in where its priority puts it while it is still fresh in memory.
-    struct TreeBuilder
-    {
-        std::vector<Node *> edge; // the growing edge, top of the tree first
-        int count = 0;
-        Node *last = nullptr;
-        bool leftward = false;
-
-        void add(Node *n);
-        Node *finish(); // the tree's root; the builder is empty again
-    };
-
-    // Tree by position.
-    static int sizeOf(const Node *n);
-    static void update(Node *n);
-    static std::pair<Node *, Node *> split(Node *t, int k);
-    static Node *merge(Node *a, Node *b);
-    Node *nodeAt(int row) const;
-    static int positionOf(const Node *n);
-    static Node *successor(Node *n);
-    static Node *predecessor(Node *n);
-    void attach(Node *n, Node *parent, bool asLeft);
-    void rotateUp(Node *n);
-    void insertBefore(Node *n, Node *before); // before == nullptr: at the end
-    void insertSorted(Node *n);
-    void removeNode(Node *n);
-    void internSortText(Value *values);
-    int compareSort(const Value *a, const Value *b) const;
-    bool sortKeyChanged(const Value *a, const Value *b) const;
-
-    // Locate indexes.
-    Index &indexFor(int col);
-    void indexAdd(Node *n);
-    void indexRemove(Node *n);
-    void indexUpdate(Node *n, const RowValues &oldValues);
+    LocateIndex &indexFor(int col);
+    void indexAdd(Row *row);
+    void indexRemove(Row *row);
+    void indexUpdate(Row *row, const std::vector<Value> &oldValues);
 
     QString m_name;
     QVector<ColumnDef> m_columns;
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
-    struct TextHash
-    {
-        size_t operator()(const QString &text) const noexcept;
-    };
-    std::unordered_set<QString, TextHash> m_sortTexts; // one shared copy of each leading sort text
-    QString m_lastSortText;
 
-    std::unique_ptr<NodePool> m_pool;
-    Node *m_root = nullptr;
-    Node *m_finger = nullptr;       // row inserted last into a sorted table
-    quint64 m_structureVersion = 0; // changes whenever rows are added, removed or moved
-    struct ReadCache
-    {
-        int row = -1;
-        Node *node = nullptr;
-        quint64 version = 0;
-    };
-    mutable ReadCache m_readCache;
-    Node *m_current = nullptr;
+    RowTree m_rows;
+    Row *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    RowValues m_buffer;       // pending edit
-    Node *m_newRow = nullptr; // pending insert, written in place
+    std::vector<Value> m_buffer;    // pending edit
+    std::unique_ptr<Row> m_newRow;  // pending insert
     bool m_modified = false;
-    Node *m_insertBefore = nullptr;
+    Row *m_insertBefore = nullptr;
     bool m_append = false;
 
     int m_bulkDepth = 0;
-    bool m_bulkUnheard = false; // listeners missed a change during the bulk load
-    // Rows posted, not yet in the tree. They go in together, before m_pendingBefore or, with
-    // m_pendingAtEnd, after the last row. In a table without sort columns each inserted row
-    // goes before the one inserted before it (appended ones one after the other); in a sorted
-    // table they are a stretch of rows in order that all belong before m_pendingBefore.
-    TreeBuilder m_pending;
-    Node *m_pendingBefore = nullptr;
-    bool m_pendingAtEnd = false;
+    bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
+    bool m_bulkAnnounced = false;  // listeners heard that a reset is coming
 
-    std::vector<std::unique_ptr<Index>> m_indexes; // per column, built on first Locate
+    std::vector<std::unique_ptr<LocateIndex>> m_indexes; // per column, built on first Locate
     std::function<void()> m_beforePost;
-    std::vector<std::pair<int, Listener>> m_listeners;
+    struct ListenerEntry
+    {
+        int id;
+        Listener after;
+        Listener before;
+    };
+    std::vector<ListenerEntry> m_listeners;
     int m_nextListener = 1;
 };
