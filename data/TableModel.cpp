@@ -3,7 +3,8 @@
 TableModel::TableModel(MemTable *table, QObject *parent)
     : QAbstractTableModel(parent), m_table(table)
 {
-    m_listener = m_table->AddListener([this](const MemTable::Change &c) { onChange(c); });
+    m_listener = m_table->AddListener([this](const MemTable::Change &c) { onChange(c); },
+                                      [this](const MemTable::Change &c) { aboutToChange(c); });
 }
 
 TableModel::~TableModel()
@@ -79,22 +80,52 @@ int TableModel::displayWidth(int column) const
                : 0;
 }
 
+// The rows are about to change: views hear it first, as the model contract asks. A closed
+// table shows no rows, so its row changes are nothing to a view.
+void TableModel::aboutToChange(const MemTable::Change &c)
+{
+    switch (c.kind) {
+    case MemTable::Change::Reset:
+        if (!m_resetting) {
+            m_resetting = true;
+            beginResetModel();
+        }
+        break;
+    case MemTable::Change::RowInserted:
+        if (m_table->Active() && !m_resetting) {
+            beginInsertRows(QModelIndex(), c.row, c.row);
+            m_pending = Pending::Insert;
+        }
+        break;
+    case MemTable::Change::RowRemoved:
+        if (m_table->Active() && !m_resetting) {
+            beginRemoveRows(QModelIndex(), c.row, c.row);
+            m_pending = Pending::Remove;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void TableModel::onChange(const MemTable::Change &c)
 {
     switch (c.kind) {
     case MemTable::Change::Reset:
-        beginResetModel();
+        if (!m_resetting) // changes made while nobody was told (a bulk load without rows)
+            beginResetModel();
+        m_resetting = false;
         endResetModel();
         break;
     case MemTable::Change::RowInserted:
-        if (m_table->Active()) {
-            beginInsertRows(QModelIndex(), c.row, c.row);
+        if (m_pending == Pending::Insert) {
+            m_pending = Pending::None;
             endInsertRows();
         }
         break;
     case MemTable::Change::RowRemoved:
-        if (m_table->Active()) {
-            beginRemoveRows(QModelIndex(), c.row, c.row);
+        if (m_pending == Pending::Remove) {
+            m_pending = Pending::None;
             endRemoveRows();
         }
         break;

@@ -35,9 +35,19 @@ signals:
     void editFailed(const QString &message);
 
 private:
+    void aboutToChange(const MemTable::Change &change);
     void onChange(const MemTable::Change &change);
+
+    enum class Pending
+    {
+        None,
+        Insert,
+        Remove
+    };
 
     MemTable *m_table;
     int m_listener = 0;
     bool m_editable = false;
+    bool m_resetting = false; // between beginResetModel and endResetModel
+    Pending m_pending = Pending::None;
 };
