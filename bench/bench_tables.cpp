@@ -84,7 +84,7 @@ int main(int argc, char **argv)
             smallBest = std::min(smallBest, small.run());
             largeBest = std::min(largeBest, large.run());
         }
-        report("locate_scaling", largeBest / smallBest, 2);
+        report("locate_scaling", largeBest / smallBest, 3);
     }
 
     // Each round fills fresh tables (building and dropping them is not timed); the two sizes
