@@ -2,10 +2,7 @@
 
 #include "Value.h"
 
-#include <QHash>
-#include <QVarLengthArray>
-
-#include <string>
+#include <unordered_map>
 
 struct Row;
 
@@ -18,27 +15,20 @@ public:
     void remove(const Value &value, Row *row);
     void clear() { m_rows.clear(); }
 
-    // The rows holding the value, in no particular order.
-    using Rows = QVarLengthArray<Row *, 1>;
-    const Rows *find(const Value &value) const;
-
-    // A value as a key. Texts are kept as UTF-8 in a std::string, whose short-string buffer
-    // holds a code or a start number inside the hash entry itself: a lookup in a large table
-    // then reads one entry instead of following a pointer to the text of every entry it
-    // passes, which keeps Locate in a 100,000-row table within three times a small one's time.
-    struct Key
+    // Calls `visit(row)` for every row holding the value, in no particular order.
+    template <typename Visit> void forEach(const Value &value, Visit visit) const
     {
-        int kind = 0; // the Value alternative
-        qint64 number = 0;
-        std::string text;
-        bool operator==(const Key &o) const
-        {
-            return kind == o.kind && number == o.number && text == o.text;
-        }
-    };
+        const auto [from, to] = m_rows.equal_range(value);
+        for (auto it = from; it != to; ++it)
+            visit(it->second);
+    }
+    // The number of rows holding the value.
+    size_t count(const Value &value) const { return m_rows.count(value); }
 
 private:
-    QHash<Key, Rows> m_rows;
+    struct Hash
+    {
+        size_t operator()(const Value &value) const noexcept;
+    };
+    std::unordered_multimap<Value, Row *, Hash> m_rows;
 };
-
-size_t qHash(const LocateIndex::Key &key, size_t seed = 0);

@@ -82,7 +82,6 @@ void MemTable::Clear()
     m_current = m_insertBefore = nullptr;
     m_eof = m_bof = true;
     m_rows.clear();
-    m_sortTexts.clear();
     for (auto &ix : m_indexes) {
         if (ix)
             ix->clear();
@@ -131,10 +130,9 @@ void MemTable::Post()
         m_beforePost();
     if (m_state == State::Insert) {
         Row *before = nullptr;
-        if (!m_sortCols.empty()) {
-            shareSortText(*m_newRow);
+        if (!m_sortCols.empty())
             before = placeFor(*m_newRow);
-        } else if (!m_append)
+        else if (!m_append)
             before = m_insertBefore ? m_insertBefore : m_rows.first();
         m_modified = false;
         m_state = State::Browse;
@@ -144,11 +142,10 @@ void MemTable::Post()
         setCurrent(row);
     } else if (m_state == State::Edit) {
         Row *row = m_current;
-        const RowValues old = std::exchange(row->values, std::move(m_buffer));
+        const std::vector<Value> old = std::exchange(row->values, std::move(m_buffer));
         m_buffer.clear();
         m_modified = false;
         m_state = State::Browse;
-        shareSortText(*row);
         indexUpdate(row, old);
         if (!m_sortCols.empty() && compareSort(old, row->values) != 0) {
             std::unique_ptr<Row> out = removeRow(row);
@@ -213,32 +210,16 @@ void MemTable::dropEdit()
 // ---------------------------------------------------------------------------------------------
 // Rows in their places
 
-// Many rows share the text they sort by first (the race of a whole field of riders). Rows that
-// hold one shared copy compare by address instead of fetching both texts from memory: this
-// keeps sorted inserts into a large table within the figure for them (about twice as fast at
-// 50,000 riders).
-void MemTable::shareSortText(Row &row)
-{
-    if (m_sortCols.empty())
-        return;
-    auto *text = std::get_if<QString>(&row.values[m_sortCols.front()]);
-    if (!text || text->isEmpty())
-        return;
-    auto it = m_sortTexts.constFind(*text);
-    if (it == m_sortTexts.cend())
-        it = m_sortTexts.insert(*text);
-    *text = *it;
-}
-
 Row *MemTable::placeFor(const Row &row) const
 {
-    return m_rows.firstWhere([&](const Row &r) { return compareSort(row.values, r.values) < 0; });
+    return m_rows.firstWhere(
+        [&](const Row &r) { return compareSort(row.values, r.values) < 0; });
 }
 
-int MemTable::compareSort(const RowValues &a, const RowValues &b) const
+int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
 {
     for (int c : m_sortCols) {
-        const int r = CompareValues(a[c], b[c]);
+        const int r = CompareValues(a[size_t(c)], b[size_t(c)]);
         if (r != 0)
             return r;
     }

@@ -4,7 +4,6 @@
 #include "RowTree.h"
 #include "Value.h"
 
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -199,21 +198,19 @@ private:
     // Where a row goes in a sorted table: after every row that sorts equal, so rows of one key
     // keep the order they came in.
     Row *placeFor(const Row &row) const;
-    void shareSortText(Row &row);
-    int compareSort(const RowValues &a, const RowValues &b) const;
+    int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
     Row *insertRow(std::unique_ptr<Row> row, Row *before);
     std::unique_ptr<Row> removeRow(Row *row);
 
     LocateIndex &indexFor(int col);
     void indexAdd(Row *row);
     void indexRemove(Row *row);
-    void indexUpdate(Row *row, const RowValues &oldValues);
+    void indexUpdate(Row *row, const std::vector<Value> &oldValues);
 
     QString m_name;
     QVector<ColumnDef> m_columns;
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
-    QSet<QString> m_sortTexts; // one copy of each text of the leading sort column
 
     RowTree m_rows;
     Row *m_current = nullptr;
@@ -221,15 +218,15 @@ private:
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    RowValues m_buffer;            // pending edit
-    std::unique_ptr<Row> m_newRow; // pending insert
+    std::vector<Value> m_buffer;    // pending edit
+    std::unique_ptr<Row> m_newRow;  // pending insert
     bool m_modified = false;
     Row *m_insertBefore = nullptr;
     bool m_append = false;
 
     int m_bulkDepth = 0;
-    bool m_bulkUnheard = false;   // listeners missed a change during the bulk load
-    bool m_bulkAnnounced = false; // listeners heard that a reset is coming
+    bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
+    bool m_bulkAnnounced = false;  // listeners heard that a reset is coming
 
     std::vector<std::unique_ptr<LocateIndex>> m_indexes; // per column, built on first Locate
     std::function<void()> m_beforePost;

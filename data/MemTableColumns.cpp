@@ -74,34 +74,31 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
         if (f >= 0) {
             const ColumnDef &old = m_columns[f];
             const ColumnDef &now = columns[i];
-            convert[size_t(i)] =
-                old.type != now.type || (now.type == ColumnType::Text && now.size > 0 &&
-                                         (old.size == 0 || old.size > now.size));
+            convert[size_t(i)] = old.type != now.type ||
+                                 (now.type == ColumnType::Text && now.size > 0 &&
+                                  (old.size == 0 || old.size > now.size));
         }
     }
     m_columns = std::move(columns);
     m_sortCols = std::move(sortCols);
     for (Row *row = m_rows.first(); row; row = RowTree::next(row)) {
-        RowValues values(m_columns.size());
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (from[size_t(i)] < 0)
+        std::vector<Value> values(size_t(m_columns.size()));
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (from[i] < 0)
                 continue;
-            Value &old = row->values[from[size_t(i)]];
-            if (!convert[size_t(i)] || isNull(old)) {
+            Value &old = row->values[size_t(from[i])];
+            if (!convert[i] || isNull(old)) {
                 values[i] = std::move(old);
                 continue;
             }
             try {
-                values[i] = ConvertForWrite(m_columns[i], VariantOf(old));
+                values[i] = ConvertForWrite(m_columns[int(i)], VariantOf(old));
             } catch (const TableError &) {
                 // no value of the new type: the row keeps an empty one
             }
         }
         row->values = std::move(values);
     }
-    m_sortTexts.clear();
-    for (Row *row = m_rows.first(); row; row = RowTree::next(row))
-        shareSortText(*row);
     // A sort column of another type may sort differently.
     bool inOrder = true;
     for (Row *row = m_rows.first(); inOrder && row && RowTree::next(row); row = RowTree::next(row))
@@ -138,7 +135,7 @@ Value MemTable::ValueAt(int row, int col) const
     const Row *r = m_rows.at(row);
     if (!r || col < 0 || col >= m_columns.size())
         return Value();
-    return r->values[col];
+    return r->values[size_t(col)];
 }
 
 void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
@@ -147,11 +144,9 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     std::vector<std::unique_ptr<Row>> loaded;
     loaded.reserve(rows.size());
     for (auto &values : rows) {
-        values.resize(size_t(m_columns.size()));
         auto row = std::make_unique<Row>();
-        for (Value &v : values)
-            row->values.append(std::move(v));
-        shareSortText(*row);
+        row->values = std::move(values);
+        row->values.resize(size_t(m_columns.size()));
         loaded.push_back(std::move(row));
     }
     rows.clear();

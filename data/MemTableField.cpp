@@ -19,17 +19,17 @@ const Value &MemTable::readValue(int col) const
 {
     checkActive();
     if (m_state == State::Insert)
-        return m_newRow->values[col];
+        return m_newRow->values[size_t(col)];
     if (m_state == State::Edit)
-        return m_buffer[col];
-    return m_current ? m_current->values[col] : kNull;
+        return m_buffer[size_t(col)];
+    return m_current ? m_current->values[size_t(col)] : kNull;
 }
 
 Value &MemTable::editValue(int col)
 {
     checkEditing();
     m_modified = true;
-    return m_state == State::Insert ? m_newRow->values[col] : m_buffer[col];
+    return m_state == State::Insert ? m_newRow->values[size_t(col)] : m_buffer[size_t(col)];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -179,20 +179,17 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     const LocateIndex &ix = indexFor(col);
     Row *best = nullptr;
     int bestPosition = INT_MAX;
-    QVarLengthArray<Row *, 4> found;
-    for (const Value &key : keys) {
-        if (const LocateIndex::Rows *rows = ix.find(key))
-            found.append(rows->begin(), rows->size());
-    }
-    if (found.size() == 1) {
-        best = found.front(); // the only match: no need to know where it stands
+    if (keys.size() == 1 && ix.count(keys[0]) == 1) {
+        ix.forEach(keys[0], [&](Row *r) { best = r; }); // the only match: no need for its place
     } else {
-        for (Row *r : found) {
-            const int position = m_rows.positionOf(r);
-            if (position < bestPosition) {
-                bestPosition = position;
-                best = r;
-            }
+        for (const Value &key : keys) {
+            ix.forEach(key, [&](Row *r) {
+                const int position = m_rows.positionOf(r);
+                if (position < bestPosition) {
+                    bestPosition = position;
+                    best = r;
+                }
+            });
         }
     }
     if (!best)
@@ -207,7 +204,7 @@ LocateIndex &MemTable::indexFor(int col)
     if (!ix) {
         ix = std::make_unique<LocateIndex>();
         for (Row *r = m_rows.first(); r; r = RowTree::next(r))
-            ix->add(r->values[col], r);
+            ix->add(r->values[size_t(col)], r);
     }
     return *ix;
 }
@@ -216,7 +213,7 @@ void MemTable::indexAdd(Row *row)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (m_indexes[c])
-            m_indexes[c]->add(row->values[qsizetype(c)], row);
+            m_indexes[c]->add(row->values[c], row);
     }
 }
 
@@ -224,16 +221,16 @@ void MemTable::indexRemove(Row *row)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
         if (m_indexes[c])
-            m_indexes[c]->remove(row->values[qsizetype(c)], row);
+            m_indexes[c]->remove(row->values[c], row);
     }
 }
 
-void MemTable::indexUpdate(Row *row, const RowValues &oldValues)
+void MemTable::indexUpdate(Row *row, const std::vector<Value> &oldValues)
 {
     for (size_t c = 0; c < m_indexes.size(); ++c) {
-        if (m_indexes[c] && oldValues[qsizetype(c)] != row->values[qsizetype(c)]) {
-            m_indexes[c]->remove(oldValues[qsizetype(c)], row);
-            m_indexes[c]->add(row->values[qsizetype(c)], row);
+        if (m_indexes[c] && oldValues[c] != row->values[c]) {
+            m_indexes[c]->remove(oldValues[c], row);
+            m_indexes[c]->add(row->values[c], row);
         }
     }
 }

@@ -2,21 +2,16 @@
 
 #include "Value.h"
 
-#include <QVarLengthArray>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
 
-// A row's values. They live inside the row itself for up to eight columns: a sorted insert
-// reads the sort values of every row on its way down the tree, and one place in memory per row
-// instead of two keeps that walk fast in a large table.
-using RowValues = QVarLengthArray<Value, 8>;
-
 // One stored row: its values, and its place in the RowTree that holds it.
 struct Row
 {
-    explicit Row(int columns = 0) : values(columns) {}
-    RowValues values;
+    explicit Row(int columns = 0) : values(size_t(columns)) {}
+    std::vector<Value> values;
 
 private:
     friend class RowTree;

@@ -8,12 +8,9 @@ int CompareValues(const Value &a, const Value &b)
     if (a.index() != b.index())
         return a.index() < b.index() ? -1 : 1;
     if (const auto *s = std::get_if<QString>(&a)) {
-        const QString &t = std::get<QString>(b);
-        if (s->constData() == t.constData() && s->size() == t.size())
-            return 0; // one shared text (see MemTable::shareSortText)
         // Code-unit order is code-point order here: every character of the code page is in
         // the basic plane.
-        const int r = QStringView(*s).compare(t, Qt::CaseSensitive);
+        const int r = QStringView(*s).compare(std::get<QString>(b), Qt::CaseSensitive);
         return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
     if (const auto *i = std::get_if<qint64>(&a)) {

@@ -604,8 +604,9 @@ private slots:
         QVERIFY(t.Locate("BIB", 7));
         t.MoveTo(1);
         int resets = 0;
-        t.AddListener(
-            [&resets](const MemTable::Change &c) { resets += c.kind == MemTable::Change::Reset; });
+        t.AddListener([&resets](const MemTable::Change &c) {
+            resets += c.kind == MemTable::Change::Reset;
+        });
         t.Insert(); // a pending insert is cancelled, not stored
         t.FieldByName("transpondercode").SetAsString("NEW");
 
