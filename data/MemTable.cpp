@@ -51,7 +51,7 @@ void MemTable::Open()
     notifyBefore(Change::Reset, -1);
     m_state = State::Browse;
     notify(Change::Reset, -1);
-    setCurrent(m_rows.first(), false, true);
+    setCurrent(rows().first(), false, true);
 }
 
 void MemTable::Close()
@@ -82,6 +82,7 @@ void MemTable::Clear()
     m_current = m_insertBefore = nullptr;
     m_eof = m_bof = true;
     m_rows.clear();
+    m_unplaced = 0;
     for (auto &ix : m_indexes) {
         if (ix)
             ix->clear();
@@ -130,10 +131,12 @@ void MemTable::Post()
         m_beforePost();
     if (m_state == State::Insert) {
         Row *before = nullptr;
-        if (!m_sortCols.empty())
+        if (!m_sortCols.empty() && m_bulkDepth > 0)
+            ++m_unplaced; // sorted into place when the bulk load ends (see rows())
+        else if (!m_sortCols.empty())
             before = placeFor(*m_newRow);
         else if (!m_append)
-            before = m_insertBefore ? m_insertBefore : m_rows.first();
+            before = m_insertBefore ? m_insertBefore : rows().first();
         m_modified = false;
         m_state = State::Browse;
         Row *row = insertRow(std::move(m_newRow), before);
@@ -152,7 +155,7 @@ void MemTable::Post()
             Row *before = placeFor(*out);
             row = insertRow(std::move(out), before);
         } else {
-            notify(Change::RowChanged, m_rows.positionOf(row));
+            notify(Change::RowChanged, rows().positionOf(row));
         }
         notify(Change::StateChanged, -1);
         setCurrent(row);
@@ -180,9 +183,9 @@ void MemTable::Delete()
     if (!m_current)
         throw TableError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     Row *row = m_current;
-    Row *next = RowTree::next(row);
+    Row *next = rows().next(row);
     if (!next)
-        next = RowTree::prior(row);
+        next = rows().prior(row);
     m_current = next; // listeners never see a row that is gone
     indexRemove(row);
     removeRow(row);
@@ -212,8 +215,29 @@ void MemTable::dropEdit()
 
 Row *MemTable::placeFor(const Row &row) const
 {
-    return m_rows.firstWhere(
+    return rows().firstWhere(
         [&](const Row &r) { return compareSort(row.values, r.values) < 0; });
+}
+
+void MemTable::sortRows(std::vector<std::unique_ptr<Row>> &rows) const
+{
+    std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
+        return compareSort(a->values, b->values) < 0;
+    });
+}
+
+RowTree &MemTable::rows() const
+{
+    if (m_unplaced > 0) {
+        // The rows before the new ones are in order already and sort before new rows that
+        // sort equal, as placeFor would have put them; a stable sort keeps exactly that.
+        std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
+        sortRows(all);
+        for (auto &row : all)
+            m_rows.insert(std::move(row), nullptr);
+        m_unplaced = 0;
+    }
+    return m_rows;
 }
 
 int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
@@ -241,11 +265,11 @@ Row *MemTable::insertRow(std::unique_ptr<Row> owned, Row *before)
 
 std::unique_ptr<Row> MemTable::removeRow(Row *row)
 {
-    const int position = m_rows.positionOf(row);
+    const int position = rows().positionOf(row);
     notifyBefore(Change::RowRemoved, position);
     if (m_insertBefore == row)
         m_insertBefore = nullptr;
-    std::unique_ptr<Row> out = m_rows.take(row);
+    std::unique_ptr<Row> out = rows().take(row);
     notify(Change::RowRemoved, position);
     return out;
 }
@@ -262,6 +286,7 @@ void MemTable::EndBulkLoad()
 {
     if (m_bulkDepth == 0 || --m_bulkDepth > 0)
         return;
+    rows(); // the new rows to their places
     m_bulkAnnounced = false;
     if (!m_bulkUnheard)
         return;
@@ -277,19 +302,19 @@ void MemTable::EndBulkLoad()
 void MemTable::First()
 {
     CheckBrowseMode();
-    setCurrent(m_rows.first(), false, true);
+    setCurrent(rows().first(), false, true);
 }
 
 void MemTable::Last()
 {
     CheckBrowseMode();
-    setCurrent(m_rows.last(), true, false);
+    setCurrent(rows().last(), true, false);
 }
 
 void MemTable::Next()
 {
     CheckBrowseMode();
-    if (Row *r = m_current ? RowTree::next(m_current) : nullptr)
+    if (Row *r = m_current ? rows().next(m_current) : nullptr)
         setCurrent(r);
     else
         m_eof = true;
@@ -298,7 +323,7 @@ void MemTable::Next()
 void MemTable::Prior()
 {
     CheckBrowseMode();
-    if (Row *r = m_current ? RowTree::prior(m_current) : nullptr)
+    if (Row *r = m_current ? rows().prior(m_current) : nullptr)
         setCurrent(r);
     else
         m_bof = true;
@@ -306,13 +331,13 @@ void MemTable::Prior()
 
 int MemTable::RecNo() const
 {
-    return (Active() && m_current) ? m_rows.positionOf(m_current) : -1;
+    return (Active() && m_current) ? rows().positionOf(m_current) : -1;
 }
 
 void MemTable::MoveTo(int row)
 {
     CheckBrowseMode();
-    Row *r = m_rows.at(row);
+    Row *r = rows().at(row);
     if (!r)
         throw TableError(QStringLiteral("Row %1 does not exist").arg(row));
     setCurrent(r);
@@ -377,5 +402,5 @@ void MemTable::setCurrent(Row *row, bool eof, bool bof)
     if (m_bulkDepth > 0)
         m_bulkUnheard = true;
     else if (!m_listeners.empty()) // finding the position costs a walk up the tree
-        notify(Change::CurrentChanged, row ? m_rows.positionOf(row) : -1);
+        notify(Change::CurrentChanged, row ? rows().positionOf(row) : -1);
 }

@@ -198,6 +198,14 @@ private:
     // Where a row goes in a sorted table: after every row that sorts equal, so rows of one key
     // keep the order they came in.
     Row *placeFor(const Row &row) const;
+    // Sorts rows taken out of the tree by the sort columns; rows that sort equal keep their
+    // order.
+    void sortRows(std::vector<std::unique_ptr<Row>> &rows) const;
+    // The rows in table order. A bulk load into a sorted table puts each new row at the end
+    // and this sorts them into place once, when the load ends or when something asks for the
+    // order before that: one sort of the table instead of a walk down the tree per row, which
+    // the import benchmarks need.
+    RowTree &rows() const;
     int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
     Row *insertRow(std::unique_ptr<Row> row, Row *before);
     std::unique_ptr<Row> removeRow(Row *row);
@@ -212,7 +220,8 @@ private:
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
 
-    RowTree m_rows;
+    mutable RowTree m_rows; // reached through rows(), which sorts in a bulk load's new rows
+    mutable int m_unplaced = 0; // rows at the end of m_rows that a bulk load has not placed
     Row *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;

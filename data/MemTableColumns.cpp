@@ -81,7 +81,7 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
     }
     m_columns = std::move(columns);
     m_sortCols = std::move(sortCols);
-    for (Row *row = m_rows.first(); row; row = RowTree::next(row)) {
+    for (Row *row = rows().first(); row; row = rows().next(row)) {
         std::vector<Value> values(size_t(m_columns.size()));
         for (size_t i = 0; i < values.size(); ++i) {
             if (from[i] < 0)
@@ -101,16 +101,12 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
     }
     // A sort column of another type may sort differently.
     bool inOrder = true;
-    for (Row *row = m_rows.first(); inOrder && row && RowTree::next(row); row = RowTree::next(row))
-        inOrder = compareSort(row->values, RowTree::next(row)->values) <= 0;
+    for (Row *row = rows().first(); inOrder && row && rows().next(row); row = rows().next(row))
+        inOrder = compareSort(row->values, rows().next(row)->values) <= 0;
     if (!inOrder) {
-        std::vector<std::unique_ptr<Row>> rows;
-        while (!m_rows.empty())
-            rows.push_back(m_rows.take(m_rows.first()));
-        std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
-            return compareSort(a->values, b->values) < 0;
-        });
-        for (auto &row : rows)
+        std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
+        sortRows(all);
+        for (auto &row : all)
             m_rows.insert(std::move(row), nullptr);
     }
     m_insertBefore = nullptr;
@@ -118,7 +114,7 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
     m_indexes.resize(size_t(m_columns.size()));
     notify(Change::Reset, -1);
     if (Active())
-        setCurrent(m_current ? m_current : m_rows.first(), false, m_current == nullptr);
+        setCurrent(m_current ? m_current : rows().first(), false, m_current == nullptr);
 }
 
 void MemTable::AddColumn(const ColumnDef &def)
@@ -132,7 +128,7 @@ void MemTable::AddColumn(const ColumnDef &def)
 
 Value MemTable::ValueAt(int row, int col) const
 {
-    const Row *r = m_rows.at(row);
+    const Row *r = rows().at(row);
     if (!r || col < 0 || col >= m_columns.size())
         return Value();
     return r->values[size_t(col)];
@@ -150,11 +146,8 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
         loaded.push_back(std::move(row));
     }
     rows.clear();
-    if (!m_sortCols.empty()) {
-        std::stable_sort(loaded.begin(), loaded.end(), [this](const auto &a, const auto &b) {
-            return compareSort(a->values, b->values) < 0;
-        });
-    }
+    if (!m_sortCols.empty())
+        sortRows(loaded);
     notifyBefore(Change::Reset, -1);
     for (auto &row : loaded)
         m_rows.insert(std::move(row), nullptr);

@@ -184,7 +184,7 @@ bool MemTable::Locate(const QString &column, const QVariant &value)
     } else {
         for (const Value &key : keys) {
             ix.forEach(key, [&](Row *r) {
-                const int position = m_rows.positionOf(r);
+                const int position = rows().positionOf(r);
                 if (position < bestPosition) {
                     bestPosition = position;
                     best = r;
@@ -203,7 +203,7 @@ LocateIndex &MemTable::indexFor(int col)
     auto &ix = m_indexes[size_t(col)];
     if (!ix) {
         ix = std::make_unique<LocateIndex>();
-        for (Row *r = m_rows.first(); r; r = RowTree::next(r))
+        for (Row *r = rows().first(); r; r = rows().next(r))
             ix->add(r->values[size_t(col)], r);
     }
     return *ix;

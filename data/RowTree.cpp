@@ -123,6 +123,23 @@ std::unique_ptr<Row> RowTree::take(Row *row)
     return std::unique_ptr<Row>(row);
 }
 
+std::vector<std::unique_ptr<Row>> RowTree::takeAll()
+{
+    std::vector<Row *> inOrder;
+    inOrder.reserve(size_t(size()));
+    for (Row *r = first(); r; r = next(r))
+        inOrder.push_back(r);
+    m_root = nullptr;
+    std::vector<std::unique_ptr<Row>> rows;
+    rows.reserve(inOrder.size());
+    for (Row *r : inOrder) {
+        r->left = r->right = r->parent = nullptr;
+        r->size = 1;
+        rows.emplace_back(r);
+    }
+    return rows;
+}
+
 void RowTree::clear()
 {
     // Without recursion: a row goes once both its subtrees have gone.

@@ -49,6 +49,8 @@ public:
     Row *insert(std::unique_ptr<Row> row, Row *before);
     // Takes the row out of the tree and hands it back.
     std::unique_ptr<Row> take(Row *row);
+    // Takes every row out, in order, leaving the tree empty.
+    std::vector<std::unique_ptr<Row>> takeAll();
     void clear();
 
     // The first row for which `isAfter` holds, nullptr when none does. The rows it holds for

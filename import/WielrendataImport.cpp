@@ -115,6 +115,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
     QHash<QString, int> byLicense;
+    byLicense.reserve(riders.RecordCount() + qsizetype(rows.size()));
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const QString license = textOf(riders.ValueAt(row, rLicense));
         if (!license.isEmpty() && !byLicense.contains(license)) {

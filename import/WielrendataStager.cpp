@@ -74,6 +74,7 @@ QString WielrendataStager::UnquoteField(QStringView field)
 std::vector<QString> WielrendataStager::SplitFields(QStringView line, int maxFields)
 {
     std::vector<QString> fields;
+    fields.reserve(size_t(maxFields));
     const qsizetype n = line.size();
     qsizetype start = 0;
     bool quoted = false;
