@@ -215,8 +215,7 @@ void MemTable::dropEdit()
 
 Row *MemTable::placeFor(const Row &row) const
 {
-    return rows().firstWhere(
-        [&](const Row &r) { return compareSort(row.values, r.values) < 0; });
+    return rows().firstWhere([&](const Row &r) { return compareSort(row.values, r.values) < 0; });
 }
 
 void MemTable::sortRows(std::vector<std::unique_ptr<Row>> &rows) const
@@ -233,8 +232,7 @@ RowTree &MemTable::rows() const
         // sort equal, as placeFor would have put them; a stable sort keeps exactly that.
         std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
         sortRows(all);
-        for (auto &row : all)
-            m_rows.insert(std::move(row), nullptr);
+        m_rows.assign(std::move(all));
         m_unplaced = 0;
     }
     return m_rows;

@@ -220,22 +220,22 @@ private:
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
 
-    mutable RowTree m_rows; // reached through rows(), which sorts in a bulk load's new rows
+    mutable RowTree m_rows;     // reached through rows(), which sorts in a bulk load's new rows
     mutable int m_unplaced = 0; // rows at the end of m_rows that a bulk load has not placed
     Row *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;
     State m_state = State::Inactive;
 
-    std::vector<Value> m_buffer;    // pending edit
-    std::unique_ptr<Row> m_newRow;  // pending insert
+    std::vector<Value> m_buffer;   // pending edit
+    std::unique_ptr<Row> m_newRow; // pending insert
     bool m_modified = false;
     Row *m_insertBefore = nullptr;
     bool m_append = false;
 
     int m_bulkDepth = 0;
-    bool m_bulkUnheard = false;    // listeners missed a change during the bulk load
-    bool m_bulkAnnounced = false;  // listeners heard that a reset is coming
+    bool m_bulkUnheard = false;   // listeners missed a change during the bulk load
+    bool m_bulkAnnounced = false; // listeners heard that a reset is coming
 
     std::vector<std::unique_ptr<LocateIndex>> m_indexes; // per column, built on first Locate
     std::function<void()> m_beforePost;

@@ -74,9 +74,9 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
         if (f >= 0) {
             const ColumnDef &old = m_columns[f];
             const ColumnDef &now = columns[i];
-            convert[size_t(i)] = old.type != now.type ||
-                                 (now.type == ColumnType::Text && now.size > 0 &&
-                                  (old.size == 0 || old.size > now.size));
+            convert[size_t(i)] =
+                old.type != now.type || (now.type == ColumnType::Text && now.size > 0 &&
+                                         (old.size == 0 || old.size > now.size));
         }
     }
     m_columns = std::move(columns);
@@ -106,8 +106,7 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
     if (!inOrder) {
         std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
         sortRows(all);
-        for (auto &row : all)
-            m_rows.insert(std::move(row), nullptr);
+        m_rows.assign(std::move(all));
     }
     m_insertBefore = nullptr;
     m_indexes.clear();
@@ -149,8 +148,7 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
     if (!m_sortCols.empty())
         sortRows(loaded);
     notifyBefore(Change::Reset, -1);
-    for (auto &row : loaded)
-        m_rows.insert(std::move(row), nullptr);
+    m_rows.assign(std::move(loaded));
     for (auto &ix : m_indexes)
         ix.reset();
     notify(Change::Reset, -1);

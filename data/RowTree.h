@@ -51,6 +51,8 @@ public:
     std::unique_ptr<Row> take(Row *row);
     // Takes every row out, in order, leaving the tree empty.
     std::vector<std::unique_ptr<Row>> takeAll();
+    // Replaces the rows by these, in this order, in linear time.
+    void assign(std::vector<std::unique_ptr<Row>> rows);
     void clear();
 
     // The first row for which `isAfter` holds, nullptr when none does. The rows it holds for

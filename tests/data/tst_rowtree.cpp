@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -88,6 +89,42 @@ private slots:
         checkAgainst(tree, {});
         tree.insert(rowOf(1), nullptr);
         checkAgainst(tree, {1});
+    }
+
+    // A tree built whole from rows in a given order (as a sort hands them back) holds them in
+    // that order, and takes further inserts and removals like any other.
+    void rowsTakenOutAndAssignedInANewOrderKeepAWorkingTree()
+    {
+        RowTree tree;
+        std::vector<int> model;
+        for (int i = 0; i < 500; ++i) {
+            tree.insert(rowOf(i), tree.at(i / 2));
+            model.insert(model.begin() + i / 2, i);
+        }
+        std::vector<std::unique_ptr<Row>> rows = tree.takeAll();
+        checkAgainst(tree, {});
+        QCOMPARE(rows.size(), model.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(idOf(rows[i].get()), model[i]);
+
+        std::reverse(rows.begin(), rows.end());
+        std::reverse(model.begin(), model.end());
+        tree.assign(std::move(rows));
+        checkAgainst(tree, model);
+        for (int i = 0; i < 300; ++i) {
+            const int at = (i * 7919) % int(model.size());
+            if (i % 3 == 0) {
+                QCOMPARE(idOf(tree.take(tree.at(at)).get()), model[size_t(at)]);
+                model.erase(model.begin() + at);
+            } else {
+                tree.insert(rowOf(1000 + i), tree.at(at));
+                model.insert(model.begin() + at, 1000 + i);
+            }
+        }
+        checkAgainst(tree, model);
+
+        tree.assign({});
+        checkAgainst(tree, {});
     }
 
     void firstWhereFindsTheBoundaryOfASortedTree()
