@@ -7,6 +7,7 @@
 #include "LevelBar.h"
 #include "StyledButton.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -72,21 +73,21 @@ void fillSample(TFrmTavrel &w)
         t.ScanTable.FieldByName(QStringLiteral("BIB")).SetAsInteger(riders[i].bib);
         t.ScanTable.Post();
     }
-    w.DBGrid2->show();
+    part<QTableView>(w, "DBGrid2")->show();
     w.SetRiderGridWidth(490);
-    w.RiderCount->setText(QStringLiteral("Aantal renners: 6"));
-    w.RiderCount->show();
-    w.TransponderCount->setText(QStringLiteral("Aantal Transponders: 3"));
-    w.LastTransponderCode->setText(QStringLiteral("KX-27341"));
-    w.RiderName->setText(QStringLiteral("Jan de Vries"));
-    w.RiderBIB->setText(QStringLiteral("12"));
-    w.ImgBatteryGood->show();
-    w.VrLevelBar1->setPosition(160);
-    w.BtnTransponderCheck->setText(QStringLiteral("Stop controleren"));
-    w.BtnTransponderCheck->showPressedPicture();
+    part<QLabel>(w, "RiderCount")->setText(QStringLiteral("Aantal renners: 6"));
+    part<QLabel>(w, "RiderCount")->show();
+    part<QLabel>(w, "TransponderCount")->setText(QStringLiteral("Aantal Transponders: 3"));
+    part<QLabel>(w, "LastTransponderCode")->setText(QStringLiteral("KX-27341"));
+    part<QLabel>(w, "RiderName")->setText(QStringLiteral("Jan de Vries"));
+    part<QLabel>(w, "RiderBIB")->setText(QStringLiteral("12"));
+    part<QLabel>(w, "ImgBatteryGood")->show();
+    part<LevelBar>(w, "VrLevelBar1")->setPosition(160);
+    part<StyledButton>(w, "BtnTransponderCheck")->setText(QStringLiteral("Stop controleren"));
+    part<StyledButton>(w, "BtnTransponderCheck")->showPressedPicture();
     w.SetLogVisible(true);
-    w.TransponderLog->appendPlainText(
-        QStringLiteral("Deelnemer 431 overgeslagen: geen transponder"));
+    part<QPlainTextEdit>(w, "TransponderLog")
+        ->appendPlainText(QStringLiteral("Deelnemer 431 overgeslagen: geen transponder"));
 }
 
 } // namespace

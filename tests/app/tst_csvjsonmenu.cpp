@@ -2,6 +2,7 @@
 // list, errors.
 #include "HandlerGuard.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 void answerOpenDialog(TFrmTavrel &w, const QString &file, QStringList *filters = nullptr)
 {
     QTimer::singleShot(0, &w, [&w, file, filters] {
-        auto *dialog = w.OpenDialog1;
+        auto *dialog = part<QFileDialog>(w, "OpenDialog1");
         QTRY_VERIFY(dialog->isVisible());
         if (filters)
             *filters = dialog->nameFilters();
@@ -47,13 +48,13 @@ private slots:
         w.show();
         QStringList filters;
         answerOpenDialog(w, kFixtures + "/csv/wielrendata_export.csv", &filters);
-        w.MenuItemImportRiderWielrendata->trigger();
+        part<QAction>(w, "MenuItemImportRiderWielrendata")->trigger();
         QCOMPARE(filters, (QStringList{"csv-bestanden (*.csv)", "Alle bestanden (*.*)"}));
         QCOMPARE(w.Tables().TableRider.RecordCount(), 5);
         QCOMPARE(w.Tables().TableTransponder.RecordCount(), 7);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 5"));
-        QVERIFY(w.RiderCount->isVisible());
-        QVERIFY(w.DBGrid2->isVisible());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 5"));
+        QVERIFY(part<QLabel>(w, "RiderCount")->isVisible());
+        QVERIFY(part<QTableView>(w, "DBGrid2")->isVisible());
         QVERIFY(!w.RaceColumnVisible());
         QCOMPARE(w.RiderGridWidth(), 355);
         QVERIFY(!w.Tables().TableWielrendata.Active());
@@ -69,10 +70,10 @@ private slots:
         w.SetRaceColumnVisible(true);
         w.SetRiderGridWidth(490);
         answerOpenDialog(w, QString());
-        w.MenuItemImportRiderWielrendata->trigger();
+        part<QAction>(w, "MenuItemImportRiderWielrendata")->trigger();
         QVERIFY(!w.RaceColumnVisible());
         QCOMPARE(w.RiderGridWidth(), 355);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 0"));
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 0"));
     }
 
     void raceDirectorExportBecomesRidersWithRaceColumn()
@@ -84,11 +85,11 @@ private slots:
         w.SetRiderGridWidth(355);
         QStringList filters;
         answerOpenDialog(w, kFixtures + "/json/racedirector_export.json", &filters);
-        w.MenuItemImportRiderRaceDirector->trigger();
+        part<QAction>(w, "MenuItemImportRiderRaceDirector")->trigger();
         QCOMPARE(filters, (QStringList{"json-bestanden (*.json)", "Alle bestanden (*.*)"}));
         QCOMPARE(w.Tables().TableRider.RecordCount(), 5);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 5"));
-        QVERIFY(w.DBGrid2->isVisible());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 5"));
+        QVERIFY(part<QTableView>(w, "DBGrid2")->isVisible());
         QVERIFY(w.RaceColumnVisible());
         QCOMPARE(w.RiderGridWidth(), 490);
         QVERIFY(!QApplication::overrideCursor());
@@ -101,10 +102,10 @@ private slots:
         w.SetRaceColumnVisible(false);
         w.SetRiderGridWidth(355);
         answerOpenDialog(w, QString());
-        w.MenuItemImportRiderRaceDirector->trigger();
+        part<QAction>(w, "MenuItemImportRiderRaceDirector")->trigger();
         QVERIFY(!w.RaceColumnVisible());
         QCOMPARE(w.RiderGridWidth(), 355);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: ---"));
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
     }
 
     void raceDirectorFileWithoutRidersEndsInTheErrorBox()
@@ -121,10 +122,10 @@ private slots:
         TFrmTavrel w(nullptr, [] { return QStringList(); });
         w.show();
         answerOpenDialog(w, file);
-        w.MenuItemImportRiderRaceDirector->trigger();
+        part<QAction>(w, "MenuItemImportRiderRaceDirector")->trigger();
         SetErrorBoxHook(previous);
         QCOMPARE(messages, QStringList{"Value 'riders' not found"});
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: ---"));
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
         QVERIFY(!QApplication::overrideCursor());
     }
 };

@@ -4,6 +4,7 @@
 #include "StyledButton.h"
 #include "TopPanel.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,14 +50,6 @@ private:
     ErrorBoxHook m_previous;
 };
 
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
@@ -86,8 +79,8 @@ private slots:
 void TestMainWindow::startsInTheStateOperatorsExpect()
 {
     TFrmTavrel w(nullptr, ports({QStringLiteral("COM3")}));
-    auto *combo = child<QComboBox>(w, "ComboBox1");
-    auto *button = child<StyledButton>(w, "BtnTransponderCheck");
+    auto *combo = part<QComboBox>(w, "ComboBox1");
+    auto *button = part<StyledButton>(w, "BtnTransponderCheck");
 
     QCOMPARE(w.windowTitle(), QStringLiteral("DRAV Tavrel"));
     QCOMPARE(combo->currentText(), QStringLiteral("COM3"));
@@ -99,33 +92,34 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
     QVERIFY(button->normalPicture().toImage() != button->pressedPicture().toImage());
 
     for (const char *name : {"LastTransponderCode", "RiderName", "RiderBIB"})
-        QVERIFY2(child<QLabel>(w, name)->text().isEmpty(), name);
-    QVERIFY(!child<QLabel>(w, "ImgBatteryIdle")->isHidden());
+        QVERIFY2(part<QLabel>(w, name)->text().isEmpty(), name);
+    QVERIFY(!part<QLabel>(w, "ImgBatteryIdle")->isHidden());
     for (const char *name : {"ImgBatteryIdle", "ImgBatteryGood", "ImgBatteryLow"})
-        QCOMPARE(child<QLabel>(w, name)->pixmap().size(), QSize(128, 128));
-    QCOMPARE(w.Image1->pixmap().size(), QSize(24, 24));
-    QCOMPARE(w.Image1->toolTip(), QStringLiteral("Beschikbare aansluitingen vernieuwen"));
-    QCOMPARE(w.Image4->pixmap().size(), QSize(105, 105));
-    QVERIFY(child<QLabel>(w, "ImgBatteryGood")->isHidden());
-    QVERIFY(child<QLabel>(w, "ImgBatteryLow")->isHidden());
-    QCOMPARE(child<LevelBar>(w, "VrLevelBar1")->position(), 0);
-    QCOMPARE(child<QLabel>(w, "TransponderCount")->text(),
+        QCOMPARE(part<QLabel>(w, name)->pixmap().size(), QSize(128, 128));
+    QCOMPARE(part<ClickableImage>(w, "Image1")->pixmap().size(), QSize(24, 24));
+    QCOMPARE(part<ClickableImage>(w, "Image1")->toolTip(),
+             QStringLiteral("Beschikbare aansluitingen vernieuwen"));
+    QCOMPARE(part<QLabel>(w, "Image4")->pixmap().size(), QSize(105, 105));
+    QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
+    QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
+    QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 0);
+    QCOMPARE(part<QLabel>(w, "TransponderCount")->text(),
              QStringLiteral("Aantal Transponders: ---"));
-    QCOMPARE(child<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
-    QVERIFY(child<QLabel>(w, "RiderCount")->isHidden());
-    QVERIFY(child<QPlainTextEdit>(w, "TransponderLog")->isHidden());
-    QVERIFY(child<QPlainTextEdit>(w, "TransponderLog")->toPlainText().isEmpty());
-    QVERIFY(!child<QAction>(w, "MenuitemLogging")->isChecked());
-    QVERIFY(child<QTableView>(w, "DBGrid2")->isHidden());
-    QVERIFY(!child<QTableView>(w, "DBGrid1")->isHidden());
+    QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
+    QVERIFY(part<QLabel>(w, "RiderCount")->isHidden());
+    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->isHidden());
+    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->toPlainText().isEmpty());
+    QVERIFY(!part<QAction>(w, "MenuitemLogging")->isChecked());
+    QVERIFY(part<QTableView>(w, "DBGrid2")->isHidden());
+    QVERIFY(!part<QTableView>(w, "DBGrid1")->isHidden());
 
-    auto *readTimer = child<QTimer>(w, "ReadTimer");
-    auto *screenTimer = child<QTimer>(w, "ScreenTimer");
+    auto *readTimer = part<QTimer>(w, "ReadTimer");
+    auto *screenTimer = part<QTimer>(w, "ScreenTimer");
     QCOMPARE(readTimer->interval(), 500);
     QCOMPARE(screenTimer->interval(), 5000);
     QVERIFY(!readTimer->isActive());
     QVERIFY(!screenTimer->isActive());
-    QVERIFY(!child<QSerialPort>(w, "VaComm1")->isOpen());
+    QVERIFY(!part<QSerialPort>(w, "VaComm1")->isOpen());
 
     WorkingTables &t = w.Tables();
     for (MemTable *table :
@@ -235,12 +229,12 @@ void TestMainWindow::portListIsSortedAsTextWithEachNameOnce()
 
     TFrmTavrel w(nullptr, ports(system));
     QStringList items;
-    for (int i = 0; i < w.ComboBox1->count(); ++i)
-        items << w.ComboBox1->itemText(i);
+    for (int i = 0; i < part<QComboBox>(w, "ComboBox1")->count(); ++i)
+        items << part<QComboBox>(w, "ComboBox1")->itemText(i);
     QCOMPARE(items, listed);
-    QCOMPARE(w.ComboBox1->currentText(), text);
-    QCOMPARE(w.ComboBox1->currentIndex(), listed.isEmpty() ? -1 : 0);
-    QCOMPARE(w.BtnTransponderCheck->isEnabled(), !listed.isEmpty());
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), text);
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentIndex(), listed.isEmpty() ? -1 : 0);
+    QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->isEnabled(), !listed.isEmpty());
 }
 
 void TestMainWindow::refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionState()
@@ -248,26 +242,29 @@ void TestMainWindow::refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionSt
     QStringList system;
     TFrmTavrel w(nullptr, [&system] { return system; });
     w.show();
-    QVERIFY(!w.BtnTransponderCheck->isEnabled());
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("Geen Tester gevonden"));
+    QVERIFY(!part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(),
+             QStringLiteral("Geen Tester gevonden"));
 
     // A caption that a later state would have set must survive the refresh.
-    w.BtnTransponderCheck->setText(QStringLiteral("Stop controleren"));
+    part<StyledButton>(w, "BtnTransponderCheck")->setText(QStringLiteral("Stop controleren"));
     system = QStringList{"COM7", "COM12"};
-    QTest::mouseClick(w.Image1, Qt::LeftButton);
-    QCOMPARE(w.ComboBox1->count(), 2);
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("COM12"));
-    QVERIFY(w.BtnTransponderCheck->isEnabled());
-    QCOMPARE(w.BtnTransponderCheck->text(), QStringLiteral("Stop controleren"));
+    QTest::mouseClick(part<ClickableImage>(w, "Image1"), Qt::LeftButton);
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->count(), 2);
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("COM12"));
+    QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
+    QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
+             QStringLiteral("Stop controleren"));
     QVERIFY(!w.readerConnected());
     QVERIFY(!w.processTransponder());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // Unplugging disables the button again.
     system.clear();
-    QTest::mouseClick(w.Image1, Qt::LeftButton);
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("Geen Tester gevonden"));
-    QVERIFY(!w.BtnTransponderCheck->isEnabled());
+    QTest::mouseClick(part<ClickableImage>(w, "Image1"), Qt::LeftButton);
+    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(),
+             QStringLiteral("Geen Tester gevonden"));
+    QVERIFY(!part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
 }
 
 void TestMainWindow::refreshRestoresTheCursorAlsoWhenListingFails()
@@ -286,7 +283,7 @@ void TestMainWindow::refreshRestoresTheCursorAlsoWhenListingFails()
         seenDuringRefresh = QApplication::overrideCursor();
         throw std::runtime_error("Seriële poorten niet leesbaar");
     });
-    QTest::mouseClick(w.Image1, Qt::LeftButton);
+    QTest::mouseClick(part<ClickableImage>(w, "Image1"), Qt::LeftButton);
     QVERIFY(seenDuringRefresh);
     QCOMPARE(seenDuringRefresh->shape(), Qt::WaitCursor);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -299,25 +296,26 @@ void TestMainWindow::logMenuTogglesTheMemoAndItsCheckMark()
     w.resize(1082, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int gridsBefore = w.DBGrid1->height();
-    w.TransponderLog->appendPlainText(QStringLiteral("regel 1"));
+    const int gridsBefore = part<QTableView>(w, "DBGrid1")->height();
+    part<QPlainTextEdit>(w, "TransponderLog")->appendPlainText(QStringLiteral("regel 1"));
 
-    w.MenuitemLogging->trigger();
-    QVERIFY(w.TransponderLog->isVisible());
-    QVERIFY(w.MenuitemLogging->isChecked());
-    QTRY_COMPARE(w.TransponderLog->height(), 201);
-    QTRY_COMPARE(w.DBGrid1->height(), gridsBefore - 201 - w.Splitter1->handleWidth());
+    part<QAction>(w, "MenuitemLogging")->trigger();
+    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
+    QVERIFY(part<QAction>(w, "MenuitemLogging")->isChecked());
+    QTRY_COMPARE(part<QPlainTextEdit>(w, "TransponderLog")->height(), 201);
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->height(),
+                 gridsBefore - 201 - part<QSplitter>(w, "Splitter1")->handleWidth());
 
-    w.MenuitemLogging->trigger();
-    QVERIFY(!w.TransponderLog->isVisible());
-    QVERIFY(!w.MenuitemLogging->isChecked());
-    QTRY_COMPARE(w.DBGrid1->height(), gridsBefore);
-    QCOMPARE(w.TransponderLog->toPlainText(), QStringLiteral("regel 1"));
+    part<QAction>(w, "MenuitemLogging")->trigger();
+    QVERIFY(!part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
+    QVERIFY(!part<QAction>(w, "MenuitemLogging")->isChecked());
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->height(), gridsBefore);
+    QCOMPARE(part<QPlainTextEdit>(w, "TransponderLog")->toPlainText(), QStringLiteral("regel 1"));
 
-    w.MenuitemLogging->trigger();
-    QVERIFY(w.TransponderLog->isVisible());
-    QVERIFY(w.MenuitemLogging->isChecked());
-    QTRY_COMPARE(w.TransponderLog->height(), 201);
+    part<QAction>(w, "MenuitemLogging")->trigger();
+    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
+    QVERIFY(part<QAction>(w, "MenuitemLogging")->isChecked());
+    QTRY_COMPARE(part<QPlainTextEdit>(w, "TransponderLog")->height(), 201);
 }
 
 void TestMainWindow::closeShutsThePortBeforeTheTablesAndAsksNothing()
@@ -329,8 +327,9 @@ void TestMainWindow::closeShutsThePortBeforeTheTablesAndAsksNothing()
     ErrorBoxRecorder box;
     TFrmTavrel w(nullptr, ports({QString::fromLocal8Bit(name)}));
     w.show();
-    w.VaComm1->setPortName(QString::fromLocal8Bit(name));
-    QVERIFY2(w.VaComm1->open(QIODevice::ReadWrite), qPrintable(w.VaComm1->errorString()));
+    part<QSerialPort>(w, "VaComm1")->setPortName(QString::fromLocal8Bit(name));
+    QVERIFY2(part<QSerialPort>(w, "VaComm1")->open(QIODevice::ReadWrite),
+             qPrintable(part<QSerialPort>(w, "VaComm1")->errorString()));
 
     WorkingTables &t = w.Tables();
     t.TableRider.Open();
@@ -348,13 +347,14 @@ void TestMainWindow::closeShutsThePortBeforeTheTablesAndAsksNothing()
     auto record = [&](MemTable &table) {
         return table.AddListener([&order, &table, &w](const MemTable::Change &c) {
             if (c.kind == MemTable::Change::StateChanged && !table.Active())
-                order << table.Name() + (w.VaComm1->isOpen() ? " (port open)" : "");
+                order << table.Name() +
+                             (part<QSerialPort>(w, "VaComm1")->isOpen() ? " (port open)" : "");
         });
     };
     const int l1 = record(t.TableRider), l2 = record(t.TableTransponder), l3 = record(t.ScanTable);
 
     QVERIFY(w.close());
-    QVERIFY(!w.VaComm1->isOpen());
+    QVERIFY(!part<QSerialPort>(w, "VaComm1")->isOpen());
     QCOMPARE(order, (QStringList{"TableRider", "TableTransponder", "ScanTable"}));
     QVERIFY(box.messages.isEmpty());
     QVERIFY(!t.TableWielrendata.Active());
@@ -376,7 +376,7 @@ void TestMainWindow::exitMenuClosesTheWindow()
     TFrmTavrel w(nullptr, ports({}));
     w.show();
     w.Tables().ScanTable.Open();
-    w.MenuItemExit->trigger();
+    part<QAction>(w, "MenuItemExit")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.Tables().ScanTable.Active());
 }
@@ -426,29 +426,36 @@ void TestMainWindow::wideScreenKeepsLogoAndCounterAtTheRightEdge()
     w.show();
     for (int width : {1082, 1920}) {
         w.resize(width, 1000);
-        QTRY_COMPARE(w.AdvPanel1->width(), width);
-        QCOMPARE(w.AdvPanel1->height(), 217);
-        QCOMPARE(w.AdvPanel1->width() - w.Image4->geometry().right() - 1, 8);
-        QCOMPARE(w.Image4->size(), QSize(105, 105));
-        QCOMPARE(w.AdvPanel1->width() - w.TransponderCount->geometry().right() - 1, 19);
-        QVERIFY(w.TransponderCount->width() >= 311);
-        QCOMPARE(w.TransponderCount->y(), 148);
-        QCOMPARE(w.BtnTransponderCheck->geometry(), QRect(648, 8, 201, 105));
-        QCOMPARE(w.ComboBox1->geometry(), QRect(648, 119, 145, 23));
-        QCOMPARE(w.Image1->geometry(), QRect(798, 119, 24, 24));
-        QCOMPARE(w.VrLevelBar1->geometry(), QRect(14, 8, 20, 203));
-        QCOMPARE(w.ImgBatteryLow->geometry(), QRect(40, 8, 128, 128));
-        QCOMPARE(w.RiderName->pos(), QPoint(200, 26));
-        QCOMPARE(w.RiderBIB->pos(), QPoint(200, 77));
-        QCOMPARE(w.LastTransponderCode->pos(), QPoint(48, 166));
-        QCOMPARE(w.RiderCount->pos(), QPoint(696, 196));
+        QTRY_COMPARE(part<TopPanel>(w, "AdvPanel1")->width(), width);
+        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->height(), 217);
+        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
+                     part<QLabel>(w, "Image4")->geometry().right() - 1,
+                 8);
+        QCOMPARE(part<QLabel>(w, "Image4")->size(), QSize(105, 105));
+        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
+                     part<QLabel>(w, "TransponderCount")->geometry().right() - 1,
+                 19);
+        QVERIFY(part<QLabel>(w, "TransponderCount")->width() >= 311);
+        QCOMPARE(part<QLabel>(w, "TransponderCount")->y(), 148);
+        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->geometry(), QRect(648, 8, 201, 105));
+        QCOMPARE(part<QComboBox>(w, "ComboBox1")->geometry(), QRect(648, 119, 145, 23));
+        QCOMPARE(part<ClickableImage>(w, "Image1")->geometry(), QRect(798, 119, 24, 24));
+        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->geometry(), QRect(14, 8, 20, 203));
+        QCOMPARE(part<QLabel>(w, "ImgBatteryLow")->geometry(), QRect(40, 8, 128, 128));
+        QCOMPARE(part<QLabel>(w, "RiderName")->pos(), QPoint(200, 26));
+        QCOMPARE(part<QLabel>(w, "RiderBIB")->pos(), QPoint(200, 77));
+        QCOMPARE(part<QLabel>(w, "LastTransponderCode")->pos(), QPoint(48, 166));
+        QCOMPARE(part<QLabel>(w, "RiderCount")->pos(), QPoint(696, 196));
     }
     // The count label grows with its text and never cuts it off.
-    w.TransponderCount->setText(QStringLiteral("Aantal Transponders: 123456"));
-    QTRY_VERIFY(w.TransponderCount->width() >= w.TransponderCount->sizeHint().width());
-    QCOMPARE(w.AdvPanel1->width() - w.TransponderCount->geometry().right() - 1, 19);
-    w.RiderName->setText(QStringLiteral("Marianne Vos"));
-    QTRY_COMPARE(w.RiderName->size(), w.RiderName->sizeHint());
+    part<QLabel>(w, "TransponderCount")->setText(QStringLiteral("Aantal Transponders: 123456"));
+    QTRY_VERIFY(part<QLabel>(w, "TransponderCount")->width() >=
+                part<QLabel>(w, "TransponderCount")->sizeHint().width());
+    QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
+                 part<QLabel>(w, "TransponderCount")->geometry().right() - 1,
+             19);
+    part<QLabel>(w, "RiderName")->setText(QStringLiteral("Marianne Vos"));
+    QTRY_COMPARE(part<QLabel>(w, "RiderName")->size(), part<QLabel>(w, "RiderName")->sizeHint());
 }
 
 void TestMainWindow::textsUseTheirPixelSizesInAnInstalledFont_data()
@@ -494,24 +501,25 @@ void TestMainWindow::statusPanelsKeepTheirWidths()
         QCOMPARE(w.StatusPanel(1)->width(), 100);
         QCOMPARE(w.StatusPanel(2)->width(), 250);
         QVERIFY(w.StatusPanel(3)->geometry().right() > width - 30);
-        QCOMPARE(w.StatusBar1->height(), 19);
+        QCOMPARE(part<QStatusBar>(w, "StatusBar1")->height(), 19);
     }
 }
 
 void TestMainWindow::gridsShowTheirColumns()
 {
     TFrmTavrel w(nullptr, ports({}));
-    QAbstractItemModel *scans = w.DBGrid1->model();
+    QAbstractItemModel *scans = part<QTableView>(w, "DBGrid1")->model();
     QStringList titles;
     for (int c = 0; c < scans->columnCount(); ++c)
         titles << scans->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"transpondercode", "lastscan", "BatteryOK", "signal", "hits",
                                   "BIB", "ScanRemark"}));
     // Wider columns for more characters.
-    QVERIFY(w.DBGrid1->columnWidth(1) > w.DBGrid1->columnWidth(4));
+    QVERIFY(part<QTableView>(w, "DBGrid1")->columnWidth(1) >
+            part<QTableView>(w, "DBGrid1")->columnWidth(4));
 
-    QHeaderView *header = w.DBGrid2->horizontalHeader();
-    QAbstractItemModel *riders = w.DBGrid2->model();
+    QHeaderView *header = part<QTableView>(w, "DBGrid2")->horizontalHeader();
+    QAbstractItemModel *riders = part<QTableView>(w, "DBGrid2")->model();
     QStringList shown;
     QList<int> widths;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -531,22 +539,23 @@ void TestMainWindow::riderGridWidthAndRaceColumnCanBeSet()
     w.resize(1400, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int full = w.DBGrid1->width();
+    const int full = part<QTableView>(w, "DBGrid1")->width();
 
-    w.DBGrid2->show();
+    part<QTableView>(w, "DBGrid2")->show();
     w.SetRiderGridWidth(490);
-    QTRY_COMPARE(w.DBGrid2->width(), 490);
-    QTRY_COMPARE(w.DBGrid1->width(), full - 490 - w.Splitter2->handleWidth());
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 490);
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->width(),
+                 full - 490 - part<QSplitter>(w, "Splitter2")->handleWidth());
     w.SetRaceColumnVisible(false);
     QVERIFY(!w.RaceColumnVisible());
     w.SetRiderGridWidth(355);
-    QTRY_COMPARE(w.DBGrid2->width(), 355);
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
 
     // Hidden again, the scan grid takes the whole width back.
-    w.DBGrid2->hide();
-    QTRY_COMPARE(w.DBGrid1->width(), full);
-    w.DBGrid2->show();
-    QTRY_COMPARE(w.DBGrid2->width(), 355);
+    part<QTableView>(w, "DBGrid2")->hide();
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->width(), full);
+    part<QTableView>(w, "DBGrid2")->show();
+    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
 }
 
 QTEST_MAIN(TestMainWindow)

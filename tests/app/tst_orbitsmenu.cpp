@@ -1,6 +1,7 @@
 // The Orbits 4 menu item through the window: open dialog, import, rider list, log, errors.
 #include "HandlerGuard.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 #include "XMLDocument.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ namespace {
 void answerOpenDialog(TFrmTavrel &w, const QString &file, QString *title)
 {
     QTimer::singleShot(0, &w, [&w, file, title] {
-        auto *dialog = w.OpenDialog1;
+        auto *dialog = part<QFileDialog>(w, "OpenDialog1");
         QTRY_VERIFY(dialog->isVisible());
         *title = dialog->windowTitle();
         if (file.isEmpty()) {
@@ -60,13 +61,13 @@ private slots:
         w.SetRiderGridWidth(355);
         QString title;
         answerOpenDialog(w, QString(), &title);
-        w.MenuItemOrbits4->trigger();
+        part<QAction>(w, "MenuItemOrbits4")->trigger();
         QCOMPARE(title, QStringLiteral("Selecteer DRAV-Orbits 4 Bestand"));
         QVERIFY(w.RaceColumnVisible());
         QCOMPARE(w.RiderGridWidth(), 490);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 0"));
-        QVERIFY(w.RiderCount->isHidden());
-        QVERIFY(w.DBGrid2->isHidden());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 0"));
+        QVERIFY(part<QLabel>(w, "RiderCount")->isHidden());
+        QVERIFY(part<QTableView>(w, "DBGrid2")->isHidden());
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -83,23 +84,24 @@ private slots:
                   "</competitors></run></runs></group></groups>");
         QString title;
         answerOpenDialog(w, file, &title);
-        w.MenuItemOrbits4->trigger();
+        part<QAction>(w, "MenuItemOrbits4")->trigger();
         QCOMPARE(w.Tables().TableRider.RecordCount(), 1);
         QCOMPARE(w.Tables().TableTransponder.RecordCount(), 2);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 1"));
-        QVERIFY(w.RiderCount->isVisible());
-        QVERIFY(w.DBGrid2->isVisible());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 1"));
+        QVERIFY(part<QLabel>(w, "RiderCount")->isVisible());
+        QVERIFY(part<QTableView>(w, "DBGrid2")->isVisible());
         // The grid hears of the new rows once, when the import is done, and shows them.
-        const QAbstractItemModel *grid = w.DBGrid2->model();
+        const QAbstractItemModel *grid = part<QTableView>(w, "DBGrid2")->model();
         QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(w.DBGrid2->verticalHeader()->count(), 1); // what the grid itself knows
+        // What the grid itself knows.
+        QCOMPARE(part<QTableView>(w, "DBGrid2")->verticalHeader()->count(), 1);
         QStringList cells;
         for (int c = 0; c < grid->columnCount(); ++c)
             cells << grid->index(0, c).data().toString();
         QVERIFY2(cells.contains("An DE WIT") && cells.contains("Dames"),
                  qPrintable(cells.join('|')));
         QCOMPARE(w.RiderGridWidth(), 490);
-        QCOMPARE(w.TransponderLog->toPlainText(),
+        QCOMPARE(part<QPlainTextEdit>(w, "TransponderLog")->toPlainText(),
                  QStringLiteral("Fout:'x' is not a valid integer value for attribute "
                                 "'registration' - ij:01"));
         QVERIFY(!QApplication::overrideCursor());
@@ -111,9 +113,9 @@ private slots:
                                      "lastname='Kok' transponders='C3'/>"
                                      "</competitors></run></runs></group></groups>");
         answerOpenDialog(w, second, &title);
-        w.MenuItemOrbits4->trigger();
-        QCOMPARE(w.DBGrid2->verticalHeader()->count(), 2);
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: 2"));
+        part<QAction>(w, "MenuItemOrbits4")->trigger();
+        QCOMPARE(part<QTableView>(w, "DBGrid2")->verticalHeader()->count(), 2);
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: 2"));
     }
 
     void fileThatIsNotXmlEndsInTheErrorBox()
@@ -125,11 +127,11 @@ private slots:
         w.show();
         QString title;
         answerOpenDialog(w, write("Naam,Nummer\n"), &title);
-        w.MenuItemOrbits4->trigger();
+        part<QAction>(w, "MenuItemOrbits4")->trigger();
         SetErrorBoxHook(previous);
         QCOMPARE(messages, QStringList{"No document element found at line 2, column 1"});
-        QVERIFY(w.RiderCount->isHidden());
-        QCOMPARE(w.RiderCount->text(), QStringLiteral("Aantal renners: ---"));
+        QVERIFY(part<QLabel>(w, "RiderCount")->isHidden());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QStringLiteral("Aantal renners: ---"));
         QVERIFY(!QApplication::overrideCursor());
     }
 };

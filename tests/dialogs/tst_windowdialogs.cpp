@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -37,8 +38,8 @@ private slots:
     {
         std::unique_ptr<TFrmTavrel> window(NewWindow());
         window->show();
-        QSignalSpy ticks(window->ReadTimer, &QTimer::timeout);
-        window->ReadTimer->start();
+        QSignalSpy ticks(part<QTimer>(*window, "ReadTimer"), &QTimer::timeout);
+        part<QTimer>(*window, "ReadTimer")->start();
 
         Watchdog watchdog;
         ClickWhenTicked(ticks, 3, "BtnOk");
@@ -52,8 +53,8 @@ private slots:
     {
         std::unique_ptr<TFrmTavrel> window(NewWindow());
         window->show();
-        QSignalSpy ticks(window->ReadTimer, &QTimer::timeout);
-        window->ReadTimer->start();
+        QSignalSpy ticks(part<QTimer>(*window, "ReadTimer"), &QTimer::timeout);
+        part<QTimer>(*window, "ReadTimer")->start();
 
         Watchdog watchdog;
         WhenModal([](QDialog *dialog) {

@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 #include "WorkbookReader.h"
 
 #include <QAbstractButton>
@@ -123,9 +124,9 @@ private slots:
         t.TableTransponder.Post();
         w.UpdateRiderListView(RaceColumn::Shown);
         w.show();
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.readerConnected(), 15000);
-        w.BtnTransponderCheck->click(); // start checking
+        part<StyledButton>(w, "BtnTransponderCheck")->click(); // start checking
 
         // A known transponder, then an unknown one that the operator links to start number 7.
         simulator.command("on KNOWN-12 80 0");
@@ -157,7 +158,7 @@ private slots:
         SaveDialogSeen seen;
         InformationBoxes boxes;
         answerSaveDialog(w, file, &seen);
-        w.MenuItemExport->trigger();
+        part<QAction>(w, "MenuItemExport")->trigger();
         QVERIFY(QRegularExpression("^export_transponders_\\d{8}_\\d{4}\\.xlsx$")
                     .match(seen.defaultName)
                     .hasMatch());
@@ -200,9 +201,9 @@ private slots:
         w.findChild<QTimer *>("ReadTimer")->setInterval(20);
         WorkingTables &t = w.Tables();
         w.show();
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.readerConnected(), 15000);
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         const int total = 40000;
         fillScans(t.ScanTable, total);
 
@@ -228,7 +229,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("groot.xlsx");
         answerSaveDialog(w, file);
-        w.MenuItemExport->trigger();
+        part<QAction>(w, "MenuItemExport")->trigger();
         hand.stop();
 
         QVERIFY(scannedDuringExport);
@@ -261,7 +262,7 @@ private slots:
         const QString file = dir.filePath("half.xlsx");
         InformationBoxes boxes;
         answerSaveDialog(w, file);
-        w.MenuItemExport->trigger();
+        part<QAction>(w, "MenuItemExport")->trigger();
         hand.stop();
 
         const int written = dataRows(ReadWorkbook(file));
@@ -299,7 +300,7 @@ private slots:
         const QString file = dir.filePath(name);
         InformationBoxes boxes;
         answerSaveDialog(w, file);
-        w.MenuItemExport->trigger();
+        part<QAction>(w, "MenuItemExport")->trigger();
         if (text.contains("%1"))
             text = text.arg(QDir::toNativeSeparators(file));
         QTRY_COMPARE(boxes.texts, QStringList{"information OK " + text});
@@ -316,7 +317,7 @@ private slots:
         w.show();
         InformationBoxes boxes;
         answerSaveDialog(w, QString());
-        w.MenuItemExport->trigger();
+        part<QAction>(w, "MenuItemExport")->trigger();
         QVERIFY(!w.findChild<QProgressDialog *>("ExportProgress"));
         QCOMPARE(boxes.texts, QStringList());
     }

@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,9 +75,9 @@ private slots:
         w.UpdateRiderListView(RaceColumn::Shown);
         w.show();
 
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QTRY_VERIFY(w.readerConnected());
-        w.BtnTransponderCheck->click(); // start checking
+        part<StyledButton>(w, "BtnTransponderCheck")->click(); // start checking
 
         // The operator's side, played by a timer inside the dialogs' own event loops.
         QStringList seen; // what the operator saw, in order
@@ -139,13 +140,13 @@ private slots:
         QCOMPARE(scanRow("NEW-1"), QString("7/New transponder"));
         QCOMPARE(scanRow("NEW-2"), QString("12/New transponder"));
         // The first question was answered last: its rider is the one shown.
-        QCOMPARE(w.RiderName->text(), QString("Anna Smit"));
-        QCOMPARE(w.RiderBIB->text(), QString("7"));
+        QCOMPARE(part<QLabel>(w, "RiderName")->text(), QString("Anna Smit"));
+        QCOMPARE(part<QLabel>(w, "RiderBIB")->text(), QString("7"));
 
         // A linked transponder marks its rider OK, and the rider grid follows that rider.
         command("on KNOWN-1 80 0");
         QTRY_COMPARE(checked(1), QString("OK"));
-        QTRY_COMPARE(w.DBGrid2->currentIndex().row(), t.TableRider.RecNo());
+        QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->currentIndex().row(), t.TableRider.RecNo());
         QVERIFY(errors.isEmpty());
         SetErrorBoxHook(previous);
     }
@@ -167,29 +168,32 @@ private slots:
         w.UpdateRiderListView(RaceColumn::Shown);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.DBGrid2->isVisible());
-        QCOMPARE(w.RiderCount->text(), QString("Aantal renners: 2"));
-        QCOMPARE(w.DBGrid2->width(), 490);
+        QVERIFY(part<QTableView>(w, "DBGrid2")->isVisible());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QString("Aantal renners: 2"));
+        QCOMPARE(part<QTableView>(w, "DBGrid2")->width(), 490);
         w.UpdateRiderListView(RaceColumn::Hidden);
-        QCOMPARE(w.DBGrid2->width(), 355);
+        QCOMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
         w.UpdateRiderListView(RaceColumn::Unchanged);
-        QCOMPARE(w.DBGrid2->width(), 355);
+        QCOMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
 
         // Double click on Anna (BIB 7): the scan of BIB 7 becomes the selected scan.
         QApplication::processEvents();
-        const QRect cell = w.DBGrid2->visualRect(w.DBGrid2->model()->index(0, 2));
-        QTest::mouseClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = part<QTableView>(w, "DBGrid2")
+                               ->visualRect(part<QTableView>(w, "DBGrid2")->model()->index(0, 2));
+        QTest::mouseClick(part<QTableView>(w, "DBGrid2")->viewport(), Qt::LeftButton, {},
+                          cell.center());
+        QTest::mouseDClick(part<QTableView>(w, "DBGrid2")->viewport(), Qt::LeftButton, {},
+                           cell.center());
         QCOMPARE(t.TableRider.FieldByName("id").AsInteger(), 1);
         QCOMPARE(t.ScanTable.FieldByName("transpondercode").AsString(), QString("B"));
-        QTRY_COMPARE(w.DBGrid1->currentIndex().row(), 1);
+        QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->currentIndex().row(), 1);
 
-        w.MenuItemRiderClear->trigger();
+        part<QAction>(w, "MenuItemRiderClear")->trigger();
         QCOMPARE(t.TableRider.RecordCount(), 0);
         QCOMPARE(t.ScanTable.RecordCount(), 3);
-        QVERIFY(!w.DBGrid2->isVisible());
-        QVERIFY(!w.RiderCount->isVisible());
-        QCOMPARE(w.RiderCount->text(), QString("Aantal renners: 0"));
+        QVERIFY(!part<QTableView>(w, "DBGrid2")->isVisible());
+        QVERIFY(!part<QLabel>(w, "RiderCount")->isVisible());
+        QCOMPARE(part<QLabel>(w, "RiderCount")->text(), QString("Aantal renners: 0"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
+#include "WindowPart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,39 +57,40 @@ private slots:
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);
         w.findChild<QTimer *>("ScreenTimer")->setInterval(1000);
         w.show();
-        QCOMPARE(w.ComboBox1->currentText(), port);
-        const QImage grey = w.BtnTransponderCheck->normalPicture().toImage();
+        QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), port);
+        const QImage grey = part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage();
 
         // Connect: the handshake turns the button.
-        w.BtnTransponderCheck->click();
-        QTRY_COMPARE(w.BtnTransponderCheck->text(), QString("Start controleren transponders"));
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        QTRY_COMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
+                     QString("Start controleren transponders"));
         QVERIFY(w.readerConnected());
-        QVERIFY(w.BtnTransponderCheck->normalPicture().toImage() != grey);
-        QVERIFY(w.BtnTransponderCheck->normalPicture().toImage() ==
-                w.BtnTransponderCheck->pressedPicture().toImage());
+        QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage() != grey);
+        QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage() ==
+                part<StyledButton>(w, "BtnTransponderCheck")->pressedPicture().toImage());
 
         // Start.
-        w.BtnTransponderCheck->click();
-        QCOMPARE(w.BtnTransponderCheck->text(), QString("Stop controleren"));
-        QCOMPARE(w.LastTransponderCode->text(), QString("Wacht op scan"));
-        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 0"));
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(), QString("Stop controleren"));
+        QCOMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("Wacht op scan"));
+        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 0"));
 
         // A transponder with a good battery.
         command("on AB-12345 120 0");
-        QTRY_COMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
-        QVERIFY(!w.ImgBatteryGood->isHidden());
-        QVERIFY(w.ImgBatteryLow->isHidden());
-        QCOMPARE(w.VrLevelBar1->position(), 120);
-        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 1"));
+        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
+        QVERIFY(!part<QLabel>(w, "ImgBatteryGood")->isHidden());
+        QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
+        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 120);
+        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 1"));
 
         // Another with a low battery and a strong signal; then the first again.
         command("on CD-777 250 1");
-        QTRY_COMPARE(w.LastTransponderCode->text(), QString("CD-777"));
-        QVERIFY(w.ImgBatteryGood->isHidden());
-        QVERIFY(!w.ImgBatteryLow->isHidden());
-        QCOMPARE(w.VrLevelBar1->position(), 230);
+        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("CD-777"));
+        QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
+        QVERIFY(!part<QLabel>(w, "ImgBatteryLow")->isHidden());
+        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 230);
         command("on AB-12345 90 1");
-        QTRY_COMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
+        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
         MemTable &scans = w.Tables().ScanTable;
         QCOMPARE(scans.RecordCount(), 2);
         QVERIFY(scans.Locate("transpondercode", "AB-12345"));
@@ -97,10 +99,10 @@ private slots:
 
         // Taken away: the display returns to waiting after the period, the scan list stays.
         command("off");
-        QTRY_COMPARE(w.LastTransponderCode->text(), QString("Wacht op scan"));
-        QVERIFY(w.ImgBatteryGood->isHidden());
-        QVERIFY(w.ImgBatteryLow->isHidden());
-        QCOMPARE(w.VrLevelBar1->position(), 0);
+        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("Wacht op scan"));
+        QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
+        QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
+        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 0);
         QCOMPARE(scans.RecordCount(), 2);
 
         // An answer that fails on every poll is reported once.
@@ -114,12 +116,13 @@ private slots:
         // Answers split over two writes are joined.
         command("split");
         command("on GH-2 60 0");
-        QTRY_COMPARE(w.LastTransponderCode->text(), QString("GH-2"));
+        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("GH-2"));
 
         // Stop: the port closes, the timer ticks on without polling.
-        w.BtnTransponderCheck->click();
-        QCOMPARE(w.BtnTransponderCheck->text(), QString("Start controleren transponders"));
-        QVERIFY(!w.VaComm1->isOpen());
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
+                 QString("Start controleren transponders"));
+        QVERIFY(!part<QSerialPort>(w, "VaComm1")->isOpen());
         QVERIFY(w.findChild<QTimer *>("ReadTimer")->isActive());
         QCOMPARE(boxes.messages.size(), 1);
     }
@@ -130,17 +133,18 @@ private slots:
         TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);
         w.show();
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QTRY_VERIFY(w.readerConnected());
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         command("on AB-12345 120 0");
-        QTRY_COMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 1"));
-        QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+        QTRY_COMPARE(part<QLabel>(w, "TransponderCount")->text(),
+                     QString("Aantal Transponders: 1"));
+        QCOMPARE(part<QTableView>(w, "DBGrid1")->model()->rowCount(), 1);
 
-        w.MenuItemClearScanned->trigger();
-        QCOMPARE(w.TransponderCount->text(), QString("Aantal Transponders: 0"));
-        QCOMPARE(w.DBGrid1->model()->rowCount(), 0);
-        QCOMPARE(w.LastTransponderCode->text(), QString("AB-12345"));
+        part<QAction>(w, "MenuItemClearScanned")->trigger();
+        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 0"));
+        QCOMPARE(part<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
         QVERIFY(boxes.messages.isEmpty());
     }
 
@@ -150,15 +154,16 @@ private slots:
         const QString missing = simulator.filePath("no-tester");
         TFrmTavrel w(nullptr, [missing] { return QStringList{missing}; });
         w.show();
-        w.BtnTransponderCheck->click();
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QCOMPARE(boxes.messages.size(), 1);
         QVERIFY(boxes.messages[0].contains(missing));
-        QCOMPARE(w.BtnTransponderCheck->text(), QString("Maak verbinding met tester"));
+        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
+                 QString("Maak verbinding met tester"));
         QVERIFY(!w.findChild<QTimer *>("ReadTimer")->isActive());
 
         // The operator types the right port and tries again.
-        w.ComboBox1->setEditText(port);
-        w.BtnTransponderCheck->click();
+        part<QComboBox>(w, "ComboBox1")->setEditText(port);
+        part<StyledButton>(w, "BtnTransponderCheck")->click();
         QTRY_VERIFY(w.readerConnected());
         QCOMPARE(boxes.messages.size(), 1);
     }
