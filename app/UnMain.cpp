@@ -181,7 +181,6 @@ void TFrmTavrel::createComponents()
         [this](const QString &code) { m_riderLinker->LookUp(code); });
 
     m_xmlDocument = std::make_unique<TXMLDocument>();
-    XMLDocument1 = m_xmlDocument.get();
 }
 
 // The file dialogs are built when first used: building one costs as much as the rest of the
@@ -341,6 +340,7 @@ void TFrmTavrel::createTopPanel()
 void TFrmTavrel::createGrids()
 {
     dsScanTable = new TableModel(&m_tables.ScanTable, this);
+    dsScanTable->setObjectName(QStringLiteral("dsScanTable"));
     dsScanTable->setEditable(true);
     DBGrid1 = makeGrid(QStringLiteral("DBGrid1"), dsScanTable);
     {
@@ -355,6 +355,7 @@ void TFrmTavrel::createGrids()
     }
 
     dsTableRider = new TableModel(&m_tables.TableRider, this);
+    dsTableRider->setObjectName(QStringLiteral("dsTableRider"));
     dsTableRider->setEditable(true);
     m_riderTitles = new ColumnTitleProxy(this);
     m_riderTitles->setSourceModel(dsTableRider);
@@ -736,7 +737,7 @@ void TFrmTavrel::MenuitemUpdateClick()
 
 void TFrmTavrel::MenuItemOrbits4Click()
 {
-    Orbits4Import(m_tables, *this, *XMLDocument1).Run();
+    Orbits4Import(m_tables, *this, *m_xmlDocument).Run();
 }
 
 void TFrmTavrel::MenuItemImportRiderWielrendataClick()

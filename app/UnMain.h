@@ -40,8 +40,9 @@ class UpdateCheck;
 // is a few lines that call into plain classes; every handler wired to an event runs through
 // RunGuarded, so an error ends only that handler and shows the standard error box.
 //
-// The controls are public so that the feature code and the tests can reach them by the names
-// the officials' documentation uses.
+// The controls are the window's own: the feature code reaches the screen only through the
+// interfaces below. Every control and component carries its member name as its objectName, so
+// tests find it with findChild.
 class TFrmTavrel : public QMainWindow,
                    public ImportHost,
                    public ScanDisplay,
@@ -115,6 +116,8 @@ public:
     bool RaceColumnVisible() const;
     // Shows or hides the log memo, giving it its height when it appears.
     void SetLogVisible(bool visible);
+    // The Orbits document of the import; it holds no file between imports.
+    const TXMLDocument &XMLDocument1() const { return *m_xmlDocument; }
 
     // Runs `handler` as an event handler of this window (see RunGuarded).
     void Guarded(const std::function<void()> &handler);
@@ -126,6 +129,11 @@ public:
                 [this, handler] { Guarded([this, handler] { std::invoke(handler, this); }); });
     }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
     // Top panel.
     TopPanel *AdvPanel1 = nullptr;
     LevelBar *VrLevelBar1 = nullptr;
@@ -178,13 +186,7 @@ public:
     QSerialPort *VaComm1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr; // built on first use
     QFileDialog *SaveDialog1 = nullptr; // built on first use
-    TXMLDocument *XMLDocument1 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
-
-private:
     void createTopPanel();
     void createGrids();
     void createStatusBar();
@@ -235,6 +237,7 @@ private:
     std::unique_ptr<SerialLink> m_link;
     std::unique_ptr<TesterController> m_tester;
     std::unique_ptr<RiderLinker> m_riderLinker;
+    // XMLDocument1, the document of the Orbits import.
     std::unique_ptr<TXMLDocument> m_xmlDocument;
     UpdateCheck *m_updateCheck = nullptr; // runs from the start; a child of the window
 };

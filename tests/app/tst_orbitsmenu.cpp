@@ -105,7 +105,7 @@ private slots:
                  QStringLiteral("Fout:'x' is not a valid integer value for attribute "
                                 "'registration' - ij:01"));
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(!w.XMLDocument1->Active());
+        QVERIFY(!w.XMLDocument1().Active());
 
         // A second file while the grid shows the first: the grid takes in the new rows too.
         const QString second = write("<groups><group name='Heren (H)'><runs><run><competitors>"
