@@ -228,12 +228,13 @@ void TestMainWindow::portListIsSortedAsTextWithEachNameOnce()
     QFETCH(QString, text);
 
     TFrmTavrel w(nullptr, ports(system));
+    auto *combo = part<QComboBox>(w, "ComboBox1");
     QStringList items;
-    for (int i = 0; i < part<QComboBox>(w, "ComboBox1")->count(); ++i)
-        items << part<QComboBox>(w, "ComboBox1")->itemText(i);
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
     QCOMPARE(items, listed);
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), text);
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentIndex(), listed.isEmpty() ? -1 : 0);
+    QCOMPARE(combo->currentText(), text);
+    QCOMPARE(combo->currentIndex(), listed.isEmpty() ? -1 : 0);
     QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->isEnabled(), !listed.isEmpty());
 }
 
@@ -241,30 +242,30 @@ void TestMainWindow::refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionSt
 {
     QStringList system;
     TFrmTavrel w(nullptr, [&system] { return system; });
+    auto *combo = part<QComboBox>(w, "ComboBox1");
+    auto *button = part<StyledButton>(w, "BtnTransponderCheck");
+    auto *refresh = part<ClickableImage>(w, "Image1");
     w.show();
-    QVERIFY(!part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(),
-             QStringLiteral("Geen Tester gevonden"));
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(combo->currentText(), QStringLiteral("Geen Tester gevonden"));
 
     // A caption that a later state would have set must survive the refresh.
-    part<StyledButton>(w, "BtnTransponderCheck")->setText(QStringLiteral("Stop controleren"));
+    button->setText(QStringLiteral("Stop controleren"));
     system = QStringList{"COM7", "COM12"};
-    QTest::mouseClick(part<ClickableImage>(w, "Image1"), Qt::LeftButton);
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->count(), 2);
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("COM12"));
-    QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
-    QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
-             QStringLiteral("Stop controleren"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentText(), QStringLiteral("COM12"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("Stop controleren"));
     QVERIFY(!w.readerConnected());
     QVERIFY(!w.processTransponder());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // Unplugging disables the button again.
     system.clear();
-    QTest::mouseClick(part<ClickableImage>(w, "Image1"), Qt::LeftButton);
-    QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(),
-             QStringLiteral("Geen Tester gevonden"));
-    QVERIFY(!part<StyledButton>(w, "BtnTransponderCheck")->isEnabled());
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(combo->currentText(), QStringLiteral("Geen Tester gevonden"));
+    QVERIFY(!button->isEnabled());
 }
 
 void TestMainWindow::refreshRestoresTheCursorAlsoWhenListingFails()
@@ -293,29 +294,32 @@ void TestMainWindow::refreshRestoresTheCursorAlsoWhenListingFails()
 void TestMainWindow::logMenuTogglesTheMemoAndItsCheckMark()
 {
     TFrmTavrel w(nullptr, ports({}));
+    auto *log = part<QPlainTextEdit>(w, "TransponderLog");
+    auto *logging = part<QAction>(w, "MenuitemLogging");
+    auto *scans = part<QTableView>(w, "DBGrid1");
+    auto *splitter = part<QSplitter>(w, "Splitter1");
     w.resize(1082, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int gridsBefore = part<QTableView>(w, "DBGrid1")->height();
-    part<QPlainTextEdit>(w, "TransponderLog")->appendPlainText(QStringLiteral("regel 1"));
+    const int gridsBefore = scans->height();
+    log->appendPlainText(QStringLiteral("regel 1"));
 
-    part<QAction>(w, "MenuitemLogging")->trigger();
-    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
-    QVERIFY(part<QAction>(w, "MenuitemLogging")->isChecked());
-    QTRY_COMPARE(part<QPlainTextEdit>(w, "TransponderLog")->height(), 201);
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->height(),
-                 gridsBefore - 201 - part<QSplitter>(w, "Splitter1")->handleWidth());
+    logging->trigger();
+    QVERIFY(log->isVisible());
+    QVERIFY(logging->isChecked());
+    QTRY_COMPARE(log->height(), 201);
+    QTRY_COMPARE(scans->height(), gridsBefore - 201 - splitter->handleWidth());
 
-    part<QAction>(w, "MenuitemLogging")->trigger();
-    QVERIFY(!part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
-    QVERIFY(!part<QAction>(w, "MenuitemLogging")->isChecked());
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->height(), gridsBefore);
-    QCOMPARE(part<QPlainTextEdit>(w, "TransponderLog")->toPlainText(), QStringLiteral("regel 1"));
+    logging->trigger();
+    QVERIFY(!log->isVisible());
+    QVERIFY(!logging->isChecked());
+    QTRY_COMPARE(scans->height(), gridsBefore);
+    QCOMPARE(log->toPlainText(), QStringLiteral("regel 1"));
 
-    part<QAction>(w, "MenuitemLogging")->trigger();
-    QVERIFY(part<QPlainTextEdit>(w, "TransponderLog")->isVisible());
-    QVERIFY(part<QAction>(w, "MenuitemLogging")->isChecked());
-    QTRY_COMPARE(part<QPlainTextEdit>(w, "TransponderLog")->height(), 201);
+    logging->trigger();
+    QVERIFY(log->isVisible());
+    QVERIFY(logging->isChecked());
+    QTRY_COMPARE(log->height(), 201);
 }
 
 void TestMainWindow::closeShutsThePortBeforeTheTablesAndAsksNothing()
@@ -423,39 +427,36 @@ void TestMainWindow::guardShowsTheStandardBoxWithOk()
 void TestMainWindow::wideScreenKeepsLogoAndCounterAtTheRightEdge()
 {
     TFrmTavrel w(nullptr, ports({}));
+    auto *panel = part<TopPanel>(w, "AdvPanel1");
+    auto *logo = part<QLabel>(w, "Image4");
+    auto *count = part<QLabel>(w, "TransponderCount");
+    auto *riderName = part<QLabel>(w, "RiderName");
     w.show();
     for (int width : {1082, 1920}) {
         w.resize(width, 1000);
-        QTRY_COMPARE(part<TopPanel>(w, "AdvPanel1")->width(), width);
-        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->height(), 217);
-        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
-                     part<QLabel>(w, "Image4")->geometry().right() - 1,
-                 8);
-        QCOMPARE(part<QLabel>(w, "Image4")->size(), QSize(105, 105));
-        QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
-                     part<QLabel>(w, "TransponderCount")->geometry().right() - 1,
-                 19);
-        QVERIFY(part<QLabel>(w, "TransponderCount")->width() >= 311);
-        QCOMPARE(part<QLabel>(w, "TransponderCount")->y(), 148);
+        QTRY_COMPARE(panel->width(), width);
+        QCOMPARE(panel->height(), 217);
+        QCOMPARE(panel->width() - logo->geometry().right() - 1, 8);
+        QCOMPARE(logo->size(), QSize(105, 105));
+        QCOMPARE(panel->width() - count->geometry().right() - 1, 19);
+        QVERIFY(count->width() >= 311);
+        QCOMPARE(count->y(), 148);
         QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->geometry(), QRect(648, 8, 201, 105));
         QCOMPARE(part<QComboBox>(w, "ComboBox1")->geometry(), QRect(648, 119, 145, 23));
         QCOMPARE(part<ClickableImage>(w, "Image1")->geometry(), QRect(798, 119, 24, 24));
         QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->geometry(), QRect(14, 8, 20, 203));
         QCOMPARE(part<QLabel>(w, "ImgBatteryLow")->geometry(), QRect(40, 8, 128, 128));
-        QCOMPARE(part<QLabel>(w, "RiderName")->pos(), QPoint(200, 26));
+        QCOMPARE(riderName->pos(), QPoint(200, 26));
         QCOMPARE(part<QLabel>(w, "RiderBIB")->pos(), QPoint(200, 77));
         QCOMPARE(part<QLabel>(w, "LastTransponderCode")->pos(), QPoint(48, 166));
         QCOMPARE(part<QLabel>(w, "RiderCount")->pos(), QPoint(696, 196));
     }
     // The count label grows with its text and never cuts it off.
-    part<QLabel>(w, "TransponderCount")->setText(QStringLiteral("Aantal Transponders: 123456"));
-    QTRY_VERIFY(part<QLabel>(w, "TransponderCount")->width() >=
-                part<QLabel>(w, "TransponderCount")->sizeHint().width());
-    QCOMPARE(part<TopPanel>(w, "AdvPanel1")->width() -
-                 part<QLabel>(w, "TransponderCount")->geometry().right() - 1,
-             19);
-    part<QLabel>(w, "RiderName")->setText(QStringLiteral("Marianne Vos"));
-    QTRY_COMPARE(part<QLabel>(w, "RiderName")->size(), part<QLabel>(w, "RiderName")->sizeHint());
+    count->setText(QStringLiteral("Aantal Transponders: 123456"));
+    QTRY_VERIFY(count->width() >= count->sizeHint().width());
+    QCOMPARE(panel->width() - count->geometry().right() - 1, 19);
+    riderName->setText(QStringLiteral("Marianne Vos"));
+    QTRY_COMPARE(riderName->size(), riderName->sizeHint());
 }
 
 void TestMainWindow::textsUseTheirPixelSizesInAnInstalledFont_data()
@@ -536,26 +537,28 @@ void TestMainWindow::gridsShowTheirColumns()
 void TestMainWindow::riderGridWidthAndRaceColumnCanBeSet()
 {
     TFrmTavrel w(nullptr, ports({}));
+    auto *scans = part<QTableView>(w, "DBGrid1");
+    auto *riders = part<QTableView>(w, "DBGrid2");
+    auto *splitter = part<QSplitter>(w, "Splitter2");
     w.resize(1400, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const int full = part<QTableView>(w, "DBGrid1")->width();
+    const int full = scans->width();
 
-    part<QTableView>(w, "DBGrid2")->show();
+    riders->show();
     w.SetRiderGridWidth(490);
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 490);
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->width(),
-                 full - 490 - part<QSplitter>(w, "Splitter2")->handleWidth());
+    QTRY_COMPARE(riders->width(), 490);
+    QTRY_COMPARE(scans->width(), full - 490 - splitter->handleWidth());
     w.SetRaceColumnVisible(false);
     QVERIFY(!w.RaceColumnVisible());
     w.SetRiderGridWidth(355);
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
+    QTRY_COMPARE(riders->width(), 355);
 
     // Hidden again, the scan grid takes the whole width back.
-    part<QTableView>(w, "DBGrid2")->hide();
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid1")->width(), full);
-    part<QTableView>(w, "DBGrid2")->show();
-    QTRY_COMPARE(part<QTableView>(w, "DBGrid2")->width(), 355);
+    riders->hide();
+    QTRY_COMPARE(scans->width(), full);
+    riders->show();
+    QTRY_COMPARE(riders->width(), 355);
 }
 
 QTEST_MAIN(TestMainWindow)

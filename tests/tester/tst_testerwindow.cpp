@@ -54,43 +54,47 @@ private slots:
     {
         ErrorBoxes boxes;
         TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
+        auto *button = part<StyledButton>(w, "BtnTransponderCheck");
+        auto *code = part<QLabel>(w, "LastTransponderCode");
+        auto *count = part<QLabel>(w, "TransponderCount");
+        auto *good = part<QLabel>(w, "ImgBatteryGood");
+        auto *low = part<QLabel>(w, "ImgBatteryLow");
+        auto *level = part<LevelBar>(w, "VrLevelBar1");
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);
         w.findChild<QTimer *>("ScreenTimer")->setInterval(1000);
         w.show();
         QCOMPARE(part<QComboBox>(w, "ComboBox1")->currentText(), port);
-        const QImage grey = part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage();
+        const QImage grey = button->normalPicture().toImage();
 
         // Connect: the handshake turns the button.
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
-        QTRY_COMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
-                     QString("Start controleren transponders"));
+        button->click();
+        QTRY_COMPARE(button->text(), QString("Start controleren transponders"));
         QVERIFY(w.readerConnected());
-        QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage() != grey);
-        QVERIFY(part<StyledButton>(w, "BtnTransponderCheck")->normalPicture().toImage() ==
-                part<StyledButton>(w, "BtnTransponderCheck")->pressedPicture().toImage());
+        QVERIFY(button->normalPicture().toImage() != grey);
+        QVERIFY(button->normalPicture().toImage() == button->pressedPicture().toImage());
 
         // Start.
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
-        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(), QString("Stop controleren"));
-        QCOMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("Wacht op scan"));
-        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 0"));
+        button->click();
+        QCOMPARE(button->text(), QString("Stop controleren"));
+        QCOMPARE(code->text(), QString("Wacht op scan"));
+        QCOMPARE(count->text(), QString("Aantal Transponders: 0"));
 
         // A transponder with a good battery.
         command("on AB-12345 120 0");
-        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
-        QVERIFY(!part<QLabel>(w, "ImgBatteryGood")->isHidden());
-        QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
-        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 120);
-        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 1"));
+        QTRY_COMPARE(code->text(), QString("AB-12345"));
+        QVERIFY(!good->isHidden());
+        QVERIFY(low->isHidden());
+        QCOMPARE(level->position(), 120);
+        QCOMPARE(count->text(), QString("Aantal Transponders: 1"));
 
         // Another with a low battery and a strong signal; then the first again.
         command("on CD-777 250 1");
-        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("CD-777"));
-        QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
-        QVERIFY(!part<QLabel>(w, "ImgBatteryLow")->isHidden());
-        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 230);
+        QTRY_COMPARE(code->text(), QString("CD-777"));
+        QVERIFY(good->isHidden());
+        QVERIFY(!low->isHidden());
+        QCOMPARE(level->position(), 230);
         command("on AB-12345 90 1");
-        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
+        QTRY_COMPARE(code->text(), QString("AB-12345"));
         MemTable &scans = w.Tables().ScanTable;
         QCOMPARE(scans.RecordCount(), 2);
         QVERIFY(scans.Locate("transpondercode", "AB-12345"));
@@ -99,10 +103,10 @@ private slots:
 
         // Taken away: the display returns to waiting after the period, the scan list stays.
         command("off");
-        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("Wacht op scan"));
-        QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
-        QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
-        QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 0);
+        QTRY_COMPARE(code->text(), QString("Wacht op scan"));
+        QVERIFY(good->isHidden());
+        QVERIFY(low->isHidden());
+        QCOMPARE(level->position(), 0);
         QCOMPARE(scans.RecordCount(), 2);
 
         // An answer that fails on every poll is reported once.
@@ -116,12 +120,11 @@ private slots:
         // Answers split over two writes are joined.
         command("split");
         command("on GH-2 60 0");
-        QTRY_COMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("GH-2"));
+        QTRY_COMPARE(code->text(), QString("GH-2"));
 
         // Stop: the port closes, the timer ticks on without polling.
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
-        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
-                 QString("Start controleren transponders"));
+        button->click();
+        QCOMPARE(button->text(), QString("Start controleren transponders"));
         QVERIFY(!part<QSerialPort>(w, "VaComm1")->isOpen());
         QVERIFY(w.findChild<QTimer *>("ReadTimer")->isActive());
         QCOMPARE(boxes.messages.size(), 1);
@@ -131,19 +134,21 @@ private slots:
     {
         ErrorBoxes boxes;
         TFrmTavrel w(nullptr, [this] { return QStringList{port}; });
+        auto *button = part<StyledButton>(w, "BtnTransponderCheck");
+        auto *count = part<QLabel>(w, "TransponderCount");
+        auto *scans = part<QTableView>(w, "DBGrid1");
         w.findChild<QTimer *>("ReadTimer")->setInterval(50);
         w.show();
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        button->click();
         QTRY_VERIFY(w.readerConnected());
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        button->click();
         command("on AB-12345 120 0");
-        QTRY_COMPARE(part<QLabel>(w, "TransponderCount")->text(),
-                     QString("Aantal Transponders: 1"));
-        QCOMPARE(part<QTableView>(w, "DBGrid1")->model()->rowCount(), 1);
+        QTRY_COMPARE(count->text(), QString("Aantal Transponders: 1"));
+        QCOMPARE(scans->model()->rowCount(), 1);
 
         part<QAction>(w, "MenuItemClearScanned")->trigger();
-        QCOMPARE(part<QLabel>(w, "TransponderCount")->text(), QString("Aantal Transponders: 0"));
-        QCOMPARE(part<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+        QCOMPARE(count->text(), QString("Aantal Transponders: 0"));
+        QCOMPARE(scans->model()->rowCount(), 0);
         QCOMPARE(part<QLabel>(w, "LastTransponderCode")->text(), QString("AB-12345"));
         QVERIFY(boxes.messages.isEmpty());
     }
@@ -153,17 +158,17 @@ private slots:
         ErrorBoxes boxes;
         const QString missing = simulator.filePath("no-tester");
         TFrmTavrel w(nullptr, [missing] { return QStringList{missing}; });
+        auto *button = part<StyledButton>(w, "BtnTransponderCheck");
         w.show();
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        button->click();
         QCOMPARE(boxes.messages.size(), 1);
         QVERIFY(boxes.messages[0].contains(missing));
-        QCOMPARE(part<StyledButton>(w, "BtnTransponderCheck")->text(),
-                 QString("Maak verbinding met tester"));
+        QCOMPARE(button->text(), QString("Maak verbinding met tester"));
         QVERIFY(!w.findChild<QTimer *>("ReadTimer")->isActive());
 
         // The operator types the right port and tries again.
         part<QComboBox>(w, "ComboBox1")->setEditText(port);
-        part<StyledButton>(w, "BtnTransponderCheck")->click();
+        button->click();
         QTRY_VERIFY(w.readerConnected());
         QCOMPARE(boxes.messages.size(), 1);
     }
