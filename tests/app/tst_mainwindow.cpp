@@ -59,6 +59,7 @@ private slots:
     void startsInTheStateOperatorsExpect();
     void everyControlAndMenuItemCarriesItsName_data();
     void everyControlAndMenuItemCarriesItsName();
+    void everyComponentCarriesItsName();
     void portListIsSortedAsTextWithEachNameOnce_data();
     void portListIsSortedAsTextWithEachNameOnce();
     void refreshAfterPluggingInListsTheTesterAndKeepsTheConnectionState();
@@ -202,6 +203,13 @@ void TestMainWindow::everyControlAndMenuItemCarriesItsName()
     QCOMPARE(action->text(), caption);
     QVERIFY(action->shortcut().isEmpty());
     QVERIFY(action->icon().isNull());
+}
+
+void TestMainWindow::everyComponentCarriesItsName()
+{
+    TFrmTavrel w(nullptr, ports({}));
+    for (const char *name : {"ReadTimer", "ScreenTimer", "VaComm1", "dsScanTable", "dsTableRider"})
+        QVERIFY2(w.findChild<QObject *>(name), name);
 }
 
 void TestMainWindow::portListIsSortedAsTextWithEachNameOnce_data()
