@@ -76,23 +76,24 @@ void WielrendataImport::ImportFile(const QString &fileName)
 int WielrendataImport::ImportStaged()
 {
     MemTable &staging = m_tables.TableWielrendata;
-    const int colNo = staging.ColumnIndex(QStringLiteral("No"));
-    const int colFirst = staging.ColumnIndex(QStringLiteral("FirstName"));
-    const int colLast = staging.ColumnIndex(QStringLiteral("LastName"));
-    const int colLicense = staging.ColumnIndex(QStringLiteral("DriverRegistration"));
-    const int colT1 = staging.ColumnIndex(QStringLiteral("Transponder1"));
-    const int colT2 = staging.ColumnIndex(QStringLiteral("Transponder2"));
-    std::vector<StagedRider> rows(size_t(staging.RecordCount()));
-    for (int row = 0; row < int(rows.size()); ++row) {
-        StagedRider &r = rows[size_t(row)];
-        const Value no = staging.ValueAt(row, colNo);
-        if (const qint64 *n = std::get_if<qint64>(&no))
-            r.no = *n;
-        r.firstName = textOf(staging.ValueAt(row, colFirst));
-        r.lastName = textOf(staging.ValueAt(row, colLast));
-        r.license = textOf(staging.ValueAt(row, colLicense));
-        r.transponder1 = textOf(staging.ValueAt(row, colT1));
-        r.transponder2 = textOf(staging.ValueAt(row, colT2));
+    const MemTable::Field no = staging.FieldByName(QStringLiteral("No"));
+    const MemTable::Field firstName = staging.FieldByName(QStringLiteral("FirstName"));
+    const MemTable::Field lastName = staging.FieldByName(QStringLiteral("LastName"));
+    const MemTable::Field license = staging.FieldByName(QStringLiteral("DriverRegistration"));
+    const MemTable::Field transponder1 = staging.FieldByName(QStringLiteral("Transponder1"));
+    const MemTable::Field transponder2 = staging.FieldByName(QStringLiteral("Transponder2"));
+    std::vector<StagedRider> rows;
+    rows.reserve(size_t(staging.RecordCount()));
+    for (staging.First(); !staging.Eof(); staging.Next()) {
+        StagedRider r;
+        if (!no.IsNull())
+            r.no = no.AsInteger();
+        r.firstName = firstName.AsString();
+        r.lastName = lastName.AsString();
+        r.license = license.AsString();
+        r.transponder1 = transponder1.AsString();
+        r.transponder2 = transponder2.AsString();
+        rows.push_back(std::move(r));
     }
     return importRows(rows);
 }
