@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "QtTexts.h"
 #include "TavrelVersion.h"
 #include "UnMain.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setOrganizationName(QStringLiteral("Korvelin"));
     QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    InstallDutchQtTexts();
     const CommandLine options = ReadCommandLine(QApplication::arguments());
     TFrmTavrel window;
     if (!options.port.isEmpty())

@@ -9,6 +9,7 @@
 
 #ifdef STARTUP_TAVREL
 #include "CommandLine.h"
+#include "QtTexts.h"
 #include "TavrelVersion.h"
 #include "UnMain.h"
 #endif
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setOrganizationName(QStringLiteral("Korvelin"));
     QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    InstallDutchQtTexts();
     const CommandLine options = ReadCommandLine({QApplication::arguments().first()});
     auto window = std::make_unique<TFrmTavrel>();
 #else

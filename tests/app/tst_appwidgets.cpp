@@ -1,8 +1,11 @@
 #include "LevelBar.h"
+#include "QtTexts.h"
 #include "StyledButton.h"
 
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -34,6 +37,7 @@ private slots:
     void levelBarDrawsOnePixelSegmentsWithGapsAndBevels();
     void startButtonColoursFollowItsState();
     void startButtonShowsThePressedPictureWhileDownAndAfterTheSwap();
+    void qtsOwnButtonsSpeakDutch();
 };
 
 void TestAppWidgets::levelBarClampsToItsRange_data()
@@ -140,4 +144,13 @@ void TestAppWidgets::startButtonShowsThePressedPictureWhileDownAndAfterTheSwap()
 }
 
 QTEST_MAIN(TestAppWidgets)
+void TestAppWidgets::qtsOwnButtonsSpeakDutch()
+{
+    InstallDutchQtTexts();
+    InstallDutchQtTexts(); // a second call changes nothing
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuleren"));
+    QCOMPARE(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("Openen"));
+}
+
 #include "tst_appwidgets.moc"
