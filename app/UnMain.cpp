@@ -756,7 +756,7 @@ void TFrmTavrel::UpdateRiderListView(RaceColumn raceColumn)
     ::UpdateRiderListView(m_tables.TableRider, *this, raceColumn);
 }
 
-void TFrmTavrel::UpdateRiderListView()
+void TFrmTavrel::RiderListLoaded()
 {
     UpdateRiderListView(RaceColumn::Unchanged);
 }

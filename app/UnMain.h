@@ -71,8 +71,8 @@ public:
                            const QString &InitialDir) override;
     // Ends every change of the rider list: counter, rider grid, race column, first rider.
     void UpdateRiderListView(RaceColumn raceColumn) override;
-    // After loading the working data: the race column stays as it is.
-    void UpdateRiderListView() override;
+    // After loading the working data: the rider list view, the race column as it is.
+    void RiderListLoaded() override;
     void SetRiderCount(const QString &text, bool visible) override;
     void SetRiderGridVisible(bool visible) override;
     void SetRaceColumn(bool visible, int gridWidth) override;

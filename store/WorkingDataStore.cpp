@@ -78,7 +78,7 @@ void WorkingDataStore::Load()
     const QDir dir(folder);
     if (QFileInfo::exists(dir.filePath(RiderFile))) {
         LoadTableFile(m_tables.TableRider, dir.filePath(RiderFile), WorkingTables::RiderColumns());
-        m_screen.UpdateRiderListView();
+        m_screen.RiderListLoaded();
     }
     if (QFileInfo::exists(dir.filePath(TransponderFile)))
         LoadTableFile(m_tables.TableTransponder, dir.filePath(TransponderFile),

@@ -13,8 +13,9 @@ public:
     // The hourglass; every Begin is matched by an End, also when the command fails.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
-    // The rider list update after loading, with the race column left as it is.
-    virtual void UpdateRiderListView() = 0;
+    // The rider list was loaded: the window updates its rider list view, with the race column
+    // left as it is.
+    virtual void RiderListLoaded() = 0;
 };
 
 // "Gegevens Opslaan" and "Gegevens Openen": the rider list, the transponder links and the scan

@@ -44,7 +44,7 @@ public:
         ++busyCalls;
     }
     void EndBusy() override { --busy; }
-    void UpdateRiderListView() override { ++riderListUpdates; }
+    void RiderListLoaded() override { ++riderListUpdates; }
 };
 
 const QString kSaveQuestion =
