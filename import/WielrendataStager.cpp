@@ -74,24 +74,39 @@ QString WielrendataStager::UnquoteField(QStringView field)
 std::vector<QString> WielrendataStager::SplitFields(QStringView line, int maxFields)
 {
     std::vector<QString> fields;
+    splitFieldsInto(line, maxFields, fields);
+    return fields;
+}
+
+void WielrendataStager::splitFieldsInto(QStringView line, int maxFields,
+                                        std::vector<QString> &fields)
+{
+    fields.clear();
     fields.reserve(size_t(maxFields));
+    // A field without quotes is taken as it stands: the scan for commas has seen every quote
+    // already, so UnquoteField need not look for them a second time.
+    const auto take = [&fields](QStringView field, bool hasQuote) {
+        fields.push_back(hasQuote ? UnquoteField(field) : field.toString());
+    };
     const qsizetype n = line.size();
     qsizetype start = 0;
     bool quoted = false;
+    bool hasQuote = false;
     for (qsizetype i = 0; i <= n && int(fields.size()) < maxFields; ++i) {
         if (i == n) {
-            fields.push_back(UnquoteField(line.mid(start)));
+            take(line.mid(start), hasQuote);
             break;
         }
         const char16_t c = line[i].unicode();
         if (c == u'"') {
             quoted = !quoted;
+            hasQuote = true;
         } else if (c == u',' && !quoted) {
-            fields.push_back(UnquoteField(line.mid(start, i - start)));
+            take(line.mid(start, i - start), hasQuote);
             start = i + 1;
+            hasQuote = false;
         }
     }
-    return fields;
 }
 
 StageResult WielrendataStager::StageFile(const QString &fileName, MemTable &staging,
@@ -120,6 +135,8 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     StageResult result;
     if (progress)
         progress->Begin(body.size());
+    // One list of fields for every line: no new list per line.
+    std::vector<QString> fields;
     // Line 0 is the caption.
     for (size_t line = 1; line < lines.size(); ++line) {
         if (progress && line % kLinesPerStep == 0 &&
@@ -127,14 +144,15 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             result.cancelled = true;
             break;
         }
-        const std::vector<QString> fields = SplitFields(lines[line], kFields);
+        splitFieldsInto(lines[line], kFields, fields);
         try {
             staging.Append();
             for (size_t f = 0; f < fields.size(); ++f) {
                 // An empty field leaves its column empty; the table converts and cuts the rest
                 // (a start number that is no whole number stops the staging here).
+                // (Moved in: the table takes the text without a second reference to count.)
                 if (!fields[f].isEmpty())
-                    staging.FieldAt(columns[f]).SetAsString(fields[f]);
+                    staging.FieldAt(columns[f]).SetAsString(std::move(fields[f]));
             }
             staging.Post();
         } catch (const std::exception &e) {
