@@ -68,7 +68,7 @@ void MemTable::Close()
 
 int MemTable::RecordCount() const
 {
-    return Active() ? m_rows.size() : 0;
+    return Active() ? m_rows.size() + int(m_unplaced.size()) : 0;
 }
 
 void MemTable::Clear()
@@ -82,7 +82,7 @@ void MemTable::Clear()
     m_current = m_insertBefore = nullptr;
     m_eof = m_bof = true;
     m_rows.clear();
-    m_unplaced = 0;
+    m_unplaced.clear();
     for (auto &ix : m_indexes) {
         if (ix)
             ix->clear();
@@ -130,16 +130,17 @@ void MemTable::Post()
     if (m_beforePost && (m_state == State::Insert || m_state == State::Edit))
         m_beforePost();
     if (m_state == State::Insert) {
+        // A bulk load's row goes into a sorted table when the load ends (see rows()).
+        const bool unplaced = !m_sortCols.empty() && m_bulkDepth > 0;
         Row *before = nullptr;
-        if (!m_sortCols.empty() && m_bulkDepth > 0)
-            ++m_unplaced; // sorted into place when the bulk load ends (see rows())
-        else if (!m_sortCols.empty())
+        if (!m_sortCols.empty() && !unplaced)
             before = placeFor(*m_newRow);
         else if (!m_append)
             before = m_insertBefore ? m_insertBefore : rows().first();
         m_modified = false;
         m_state = State::Browse;
-        Row *row = insertRow(std::move(m_newRow), before);
+        Row *row =
+            unplaced ? holdUnplaced(std::move(m_newRow)) : insertRow(std::move(m_newRow), before);
         indexAdd(row);
         notify(Change::StateChanged, -1);
         setCurrent(row);
@@ -220,28 +221,50 @@ Row *MemTable::placeFor(const Row &row) const
 
 void MemTable::sortRows(std::vector<std::unique_ptr<Row>> &rows) const
 {
-    std::stable_sort(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
-        return compareSort(a->values, b->values) < 0;
+    // Where each row keeps its values is looked up once, not at every comparison: a large
+    // import sorts in a great many comparisons, and each step from a row to its values is a
+    // trip to memory.
+    struct Entry
+    {
+        const Value *values;
+        Row *row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (auto &row : rows)
+        entries.push_back({row->values.data(), row.release()});
+    std::stable_sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
+        return compareSort(a.values, b.values) < 0;
     });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].reset(entries[i].row);
 }
 
 RowTree &MemTable::rows() const
 {
-    if (m_unplaced > 0) {
+    if (!m_unplaced.empty()) {
         // The rows before the new ones are in order already and sort before new rows that
         // sort equal, as placeFor would have put them; a stable sort keeps exactly that.
         std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
+        all.reserve(all.size() + m_unplaced.size());
+        for (auto &row : m_unplaced)
+            all.push_back(std::move(row));
+        m_unplaced.clear();
         sortRows(all);
         m_rows.assign(std::move(all));
-        m_unplaced = 0;
     }
     return m_rows;
 }
 
 int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
 {
+    return compareSort(a.data(), b.data());
+}
+
+int MemTable::compareSort(const Value *a, const Value *b) const
+{
     for (int c : m_sortCols) {
-        const int r = CompareValues(a[size_t(c)], b[size_t(c)]);
+        const int r = CompareValues(a[c], b[c]);
         if (r != 0)
             return r;
     }
@@ -259,6 +282,17 @@ Row *MemTable::insertRow(std::unique_ptr<Row> owned, Row *before)
     else if (m_bulkDepth > 0)
         m_bulkUnheard = true;
     return row;
+}
+
+// A new row of a bulk load into a sorted table waits in a plain list: hanging it into the
+// tree first would only cost a walk down the tree per row for a place rows() redoes anyway.
+Row *MemTable::holdUnplaced(std::unique_ptr<Row> owned)
+{
+    if (!m_listeners.empty())
+        notifyBefore(Change::RowInserted, RecordCount());
+    m_unplaced.push_back(std::move(owned));
+    m_bulkUnheard = true;
+    return m_unplaced.back().get();
 }
 
 std::unique_ptr<Row> MemTable::removeRow(Row *row)

@@ -201,13 +201,15 @@ private:
     // Sorts rows taken out of the tree by the sort columns; rows that sort equal keep their
     // order.
     void sortRows(std::vector<std::unique_ptr<Row>> &rows) const;
-    // The rows in table order. A bulk load into a sorted table puts each new row at the end
-    // and this sorts them into place once, when the load ends or when something asks for the
-    // order before that: one sort of the table instead of a walk down the tree per row, which
-    // the import benchmarks need.
+    // The rows in table order. A bulk load into a sorted table keeps its new rows apart
+    // (holdUnplaced) and this sorts them into place once, when the load ends or when something asks
+    // for the order before that: one sort of the table instead of a walk down the tree per row,
+    // which the import benchmarks need.
     RowTree &rows() const;
     int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
+    int compareSort(const Value *a, const Value *b) const;
     Row *insertRow(std::unique_ptr<Row> row, Row *before);
+    Row *holdUnplaced(std::unique_ptr<Row> row);
     std::unique_ptr<Row> removeRow(Row *row);
 
     LocateIndex &indexFor(int col);
@@ -220,8 +222,8 @@ private:
     QStringList m_sortNames;
     std::vector<int> m_sortCols;
 
-    mutable RowTree m_rows;     // reached through rows(), which sorts in a bulk load's new rows
-    mutable int m_unplaced = 0; // rows at the end of m_rows that a bulk load has not placed
+    mutable RowTree m_rows; // reached through rows(), which sorts in a bulk load's new rows
+    mutable std::vector<std::unique_ptr<Row>> m_unplaced; // a bulk load's rows, not yet in m_rows
     Row *m_current = nullptr;
     bool m_eof = true;
     bool m_bof = true;
