@@ -87,6 +87,17 @@ void MemTable::Field::SetAsString(QString &&text) const
     // Text into a text column is the common case of every import: no general conversion.
     const ColumnDef &def = Def();
     if (def.type != ColumnType::Text) {
+        // A whole number that fits is read as the general conversion reads it, without
+        // wrapping and copying the text first; anything else goes there to be refused in its
+        // words.
+        qint64 number = 0, lo = 0, hi = 0;
+        if (isIntegerType(def.type) && ParseWholeNumber(text, &number)) {
+            IntegerRange(def.type, &lo, &hi);
+            if (number >= lo && number <= hi) {
+                SetAsInteger(number);
+                return;
+            }
+        }
         SetAsVariant(QVariant(text));
         return;
     }
