@@ -250,7 +250,11 @@ RowTree &MemTable::rows() const
         for (auto &row : m_unplaced)
             all.push_back(std::move(row));
         m_unplaced.clear();
-        sortRows(all);
+        // A list that came in order (a start list by start number) needs no sorting.
+        if (!std::is_sorted(all.begin(), all.end(), [this](const auto &a, const auto &b) {
+                return compareSort(a->values, b->values) < 0;
+            }))
+            sortRows(all);
         m_rows.assign(std::move(all));
     }
     return m_rows;

@@ -52,17 +52,17 @@ QString MemTable::Field::AsString() const
 
 qint32 MemTable::Field::AsInteger() const
 {
-    return ReadInteger(m_table->readValue(m_col), FieldName());
+    return ReadInteger(m_table->readValue(m_col), Def().name);
 }
 
 bool MemTable::Field::AsBoolean() const
 {
-    return ReadBoolean(m_table->readValue(m_col), FieldName());
+    return ReadBoolean(m_table->readValue(m_col), Def().name);
 }
 
 QDateTime MemTable::Field::AsDateTime() const
 {
-    return ReadDateTime(m_table->readValue(m_col), FieldName());
+    return ReadDateTime(m_table->readValue(m_col), Def().name);
 }
 
 QVariant MemTable::Field::AsVariant() const

@@ -136,13 +136,15 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
             const QString &license = row.license;
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            const auto found = license.isEmpty() ? byLicense.cend() : byLicense.constFind(license);
+            // One look-up both finds a known licence and makes the place for a new one.
+            const qsizetype known = byLicense.size();
+            int *slot = license.isEmpty() ? nullptr : &byLicense[license];
             int riderId = 0;
-            if (found != byLicense.cend()) {
-                riderId = *found;
+            if (slot && byLicense.size() == known) {
+                riderId = *slot;
             } else {
-                riderId = ids.Next();
                 try {
+                    riderId = ids.Next();
                     riders.Insert();
                     riders.FieldAt(rId).SetAsInteger(riderId);
                     if (row.no)
@@ -152,13 +154,15 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
                     riders.Post();
                 } catch (const std::exception &) {
                     riders.Cancel();
+                    if (slot)
+                        byLicense.remove(license);
                     // Its links would point at a number that a later rider may receive.
                     continue;
                 }
                 ++added;
                 ids.Stored(riderId);
-                if (!license.isEmpty())
-                    byLicense.insert(license, riderId);
+                if (slot)
+                    *slot = riderId;
             }
             if (!row.transponder1.isEmpty())
                 linkWriter.Add(riderId, row.transponder1);
