@@ -9,7 +9,6 @@
 #include <QHash>
 
 #include <optional>
-#include <vector>
 
 const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
 
@@ -84,10 +83,13 @@ int WielrendataImport::ImportStaged()
     const MemTable::Field license = staging.FieldByName(QStringLiteral("DriverRegistration"));
     const MemTable::Field transponder1 = staging.FieldByName(QStringLiteral("Transponder1"));
     const MemTable::Field transponder2 = staging.FieldByName(QStringLiteral("Transponder2"));
-    std::vector<StagedRider> rows;
-    rows.reserve(size_t(staging.RecordCount()));
-    for (staging.First(); !staging.Eof(); staging.Next()) {
-        StagedRider r;
+    // Each staged row is read as its turn comes, into the same StagedRider: no copy of the
+    // whole staging table is made first.
+    staging.First();
+    const auto next = [&](StagedRider &r) {
+        if (staging.Eof())
+            return false;
+        r.no.reset();
         if (!no.IsNull())
             r.no = no.AsInteger();
         r.firstName = firstName.AsString();
@@ -95,12 +97,13 @@ int WielrendataImport::ImportStaged()
         r.license = license.AsString();
         r.transponder1 = transponder1.AsString();
         r.transponder2 = transponder2.AsString();
-        rows.push_back(std::move(r));
-    }
-    return importRows(rows);
+        staging.Next();
+        return true;
+    };
+    return importRows(next, staging.RecordCount());
 }
 
-int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
+int WielrendataImport::importRows(const std::function<bool(StagedRider &)> &next, int count)
 {
     MemTable &riders = m_tables.TableRider;
     MemTable &links = m_tables.TableTransponder;
@@ -118,7 +121,7 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     // Riders by licence number, the first in table order winning as a lookup would find it.
     // New riders only get licences that no rider has, so adding them keeps it that way.
     QHash<QString, int> byLicense;
-    byLicense.reserve(riders.RecordCount() + qsizetype(rows.size()));
+    byLicense.reserve(riders.RecordCount() + qsizetype(count));
     for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
         const QString license = textOf(riders.ValueAt(row, rLicense));
         if (!license.isEmpty() && !byLicense.contains(license)) {
@@ -131,7 +134,8 @@ int WielrendataImport::importRows(const std::vector<StagedRider> &rows)
     NewRiderId ids(m_tables);
     MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     int added = 0;
-    for (const StagedRider &row : rows) {
+    StagedRider row;
+    while (next(row)) {
         try {
             const QString &license = row.license;
             // A rider without a licence number is never the same as another rider without one:

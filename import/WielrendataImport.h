@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <vector>
+#include <functional>
 
 class ImportHost;
 class StageProgress;
@@ -34,7 +34,9 @@ public:
     static const QString Filter;
 
 private:
-    int importRows(const std::vector<StagedRider> &rows);
+    // The rows that `next` hands out one by one (false when there are no more); `count` is
+    // how many there are, for sizing.
+    int importRows(const std::function<bool(StagedRider &)> &next, int count);
 
     WorkingTables &m_tables;
     ImportHost &m_host;
