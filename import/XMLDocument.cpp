@@ -53,23 +53,6 @@ QByteArray declaredEncoding(const QByteArray &bytes, qsizetype *valueOffset)
     return {};
 }
 
-// Bytes checked together by plainBlock.
-constexpr qsizetype kBlock = 64;
-
-// True when the block holds only printable ASCII, tabs and line ends, as most of a file does.
-// A fixed count and no early exit let the compiler check many bytes per instruction: the check
-// of a whole file then costs a fraction of its parse instead of as much again.
-bool plainBlock(const unsigned char *p)
-{
-    unsigned bad = 0;
-    for (qsizetype i = 0; i < kBlock; ++i) {
-        const unsigned char b = p[i];
-        bad |= unsigned(b >= 0x80) | (unsigned(b < 0x20) & unsigned(b != '\t') &
-                                      unsigned(b != '\n') & unsigned(b != '\r'));
-    }
-    return bad == 0;
-}
-
 // Offset of the first byte that is not valid UTF-8 or starts a character XML does not allow;
 // -1 when all is well.
 qsizetype firstInvalid(const QByteArray &text)
@@ -77,15 +60,7 @@ qsizetype firstInvalid(const QByteArray &text)
     const auto *p = reinterpret_cast<const unsigned char *>(text.constData());
     const qsizetype n = text.size();
     qsizetype i = 0;
-    qsizetype checkedTo = 0; // the characters before this are checked one by one
     while (i < n) {
-        if (i >= checkedTo) {
-            if (n - i >= kBlock && plainBlock(p + i)) {
-                i += kBlock;
-                continue;
-            }
-            checkedTo = i + kBlock;
-        }
         const unsigned char b = p[i];
         if (b >= 0x20 && b < 0x80) {
             ++i;
