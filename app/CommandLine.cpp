@@ -42,27 +42,43 @@ private:
     };
 };
 
+// The program's options on a parser.
+struct Options
+{
+    Options()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("DRAV Tavrel: transponders van renners controleren met de tester aan de "
+                           "jurytafel."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(port);
+    }
+    QCommandLineParser parser;
+    const QCommandLineOption port{
+        QStringLiteral("port"),
+        QStringLiteral("Kiest bij de start deze aansluiting van de tester in de poortlijst "
+                       "(bijvoorbeeld COM3 of /dev/ttyUSB0)."),
+        QStringLiteral("naam")};
+};
+
 } // namespace
 
 CommandLine ReadCommandLine(const QStringList &arguments)
 {
     ParserTexts texts;
     QCoreApplication::installTranslator(&texts);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("DRAV Tavrel: transponders van renners controleren met de tester aan de "
-                       "jurytafel."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption port(
-        QStringLiteral("port"),
-        QStringLiteral("Kiest bij de start deze aansluiting van de tester in de poortlijst "
-                       "(bijvoorbeeld COM3 of /dev/ttyUSB0)."),
-        QStringLiteral("naam"));
-    parser.addOption(port);
-    parser.process(arguments);
-
+    Options options;
+    options.parser.process(arguments);
     QCoreApplication::removeTranslator(&texts);
-    return CommandLine{parser.value(port)};
+    return CommandLine{options.parser.value(options.port)};
+}
+
+bool AsksOnlyForText(const QStringList &arguments)
+{
+    Options options;
+    const QCommandLineParser &parser = options.parser;
+    return options.parser.parse(arguments) &&
+           (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+            parser.isSet(QStringLiteral("version")));
 }

@@ -14,3 +14,7 @@ struct CommandLine
 // text and end the program, as does an unknown option with its error; all texts are Dutch.
 // Needs the application object.
 CommandLine ReadCommandLine(const QStringList &arguments);
+
+// True when `arguments` only ask for a text (--help, --help-all, --version): the program can
+// answer them without a window, so also where there is no display.
+bool AsksOnlyForText(const QStringList &arguments);

@@ -5,12 +5,33 @@
 
 #include <QApplication>
 
+namespace {
+
+void nameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvelin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // --help and --version are answered without the window system, so that they also work
+    // where there is no display (over a remote shell, in an installer).
+    if (AsksOnlyForText(arguments)) {
+        QCoreApplication app(argc, argv);
+        nameProgram();
+        ReadCommandLine(QCoreApplication::arguments()); // prints the text and ends the program
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setOrganizationName(QStringLiteral("Korvelin"));
-    QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    nameProgram();
     InstallDutchQtTexts();
     const CommandLine options = ReadCommandLine(QApplication::arguments());
     TFrmTavrel window;

@@ -27,7 +27,8 @@ done
 
 dpkg-deb -x "$deb" "$tmp/root"
 program="$tmp/root/usr/bin/tavrel"
-export QT_QPA_PLATFORM=offscreen
+# --version and --help answer without a display.
+unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 out=$("$program" --version)
 echo "$out"
 [ "$out" = "Tavrel $version" ] || { echo "wrong version text"; exit 1; }

@@ -13,6 +13,8 @@ class TestCommandLine : public QObject
 private slots:
     void theProgramAnswersItsOptionsInDutch_data();
     void theProgramAnswersItsOptionsInDutch();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void thePortOptionGivesThePortName_data();
     void thePortOptionGivesThePortName();
     void aNamedPortIsPreselectedInThePortBox_data();
@@ -63,6 +65,39 @@ void TestCommandLine::theProgramAnswersItsOptionsInDutch()
         QVERIFY2(output.contains(text), qPrintable(output));
     for (const QString &text : notShown)
         QVERIFY2(!output.contains(text), qPrintable(output));
+}
+
+void TestCommandLine::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")}
+                             << QStringLiteral("Tavrel " TAVREL_VERSION);
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")}
+                          << QStringLiteral("--port <naam>");
+    QTest::newRow("help with a port")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("COM3"), QStringLiteral("-h")}
+        << QStringLiteral("Gebruik: ");
+}
+
+// An X11 platform without a display: a program that asks for a window cannot start at all.
+void TestCommandLine::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, shown);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TAVREL_EXE), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(QString::fromLocal8Bit(program.readAllStandardOutput()).contains(shown),
+             qPrintable(shown));
 }
 
 void TestCommandLine::thePortOptionGivesThePortName_data()
