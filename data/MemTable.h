@@ -166,6 +166,9 @@ public:
 
     // Reading stored rows by position, for grids and for saving.
     Value ValueAt(int row, int col) const;
+    // Calls `visit(values)` with the values of every stored row in table order (one value per
+    // column), without moving the current row: a whole-table read in one pass.
+    void ForEachRow(const std::function<void(const std::vector<Value> &)> &visit) const;
     // Replaces every row at once (loading a saved image); rows are taken in the order given
     // and then sorted when the table has sort columns.
     void LoadRows(std::vector<std::vector<Value>> rows);

@@ -133,6 +133,14 @@ Value MemTable::ValueAt(int row, int col) const
     return r->values[size_t(col)];
 }
 
+void MemTable::ForEachRow(const std::function<void(const std::vector<Value> &)> &visit) const
+{
+    if (!Active())
+        return;
+    for (const Row *row = rows().first(); row; row = RowTree::next(row))
+        visit(row->values);
+}
+
 void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
 {
     Clear();

@@ -42,21 +42,20 @@ std::vector<ScanRow> TakeScanSnapshot(const MemTable &scans)
     const int bib = scans.ColumnIndex(QStringLiteral("BIB"));
     const int remark = scans.ColumnIndex(QStringLiteral("ScanRemark"));
 
-    const int count = scans.RecordCount();
-    std::vector<ScanRow> rows(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        ScanRow &r = rows[size_t(i)];
-        r.transpondercode = text(scans.ValueAt(i, code));
-        const Value when = scans.ValueAt(i, lastscan);
-        if (const auto *dt = std::get_if<QDateTime>(&when); dt && dt->isValid())
+    std::vector<ScanRow> rows;
+    rows.reserve(static_cast<size_t>(scans.RecordCount()));
+    scans.ForEachRow([&](const std::vector<Value> &values) {
+        ScanRow r;
+        r.transpondercode = text(values[size_t(code)]);
+        if (const auto *dt = std::get_if<QDateTime>(&values[size_t(lastscan)]); dt && dt->isValid())
             r.lastscan = SpreadsheetSerial(*dt);
-        const Value good = scans.ValueAt(i, battery);
-        if (const auto *b = std::get_if<bool>(&good))
+        if (const auto *b = std::get_if<bool>(&values[size_t(battery)]))
             r.BatteryOK = *b;
-        r.signal = wholeNumber(scans.ValueAt(i, signal));
-        r.hits = wholeNumber(scans.ValueAt(i, hits));
-        r.BIB = wholeNumber(scans.ValueAt(i, bib));
-        r.ScanRemark = text(scans.ValueAt(i, remark));
-    }
+        r.signal = wholeNumber(values[size_t(signal)]);
+        r.hits = wholeNumber(values[size_t(hits)]);
+        r.BIB = wholeNumber(values[size_t(bib)]);
+        r.ScanRemark = text(values[size_t(remark)]);
+        rows.push_back(std::move(r));
+    });
     return rows;
 }

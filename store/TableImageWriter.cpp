@@ -222,10 +222,10 @@ QByteArray Write(const MemTable &table)
     out.i32(columns.isEmpty() ? 0 : rows);
     if (columns.isEmpty())
         return out.finish();
-    for (int r = 0; r < rows; ++r) {
+    table.ForEachRow([&](const std::vector<Value> &values) {
         for (int c = 0; c < columns.size(); ++c)
-            writeValue(out, columns[c].type, table.ValueAt(r, c));
-    }
+            writeValue(out, columns[c].type, values[size_t(c)]);
+    });
     return out.finish();
 }
 
