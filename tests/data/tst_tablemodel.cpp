@@ -108,7 +108,9 @@ private slots:
         t.Open();
         QStringList heard;
         auto log = [&](const char *what) {
-            return [&heard, &m, what] { heard << QStringLiteral("%1:%2").arg(what).arg(m.rowCount()); };
+            return [&heard, &m, what] {
+                heard << QStringLiteral("%1:%2").arg(what).arg(m.rowCount());
+            };
         };
         connect(&m, &QAbstractItemModel::rowsAboutToBeInserted, this, log("+?"));
         connect(&m, &QAbstractItemModel::rowsInserted, this, log("+"));

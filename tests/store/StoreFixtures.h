@@ -9,10 +9,10 @@
 
 // Bytes written out by hand: pairs of hex digits, and 'quoted' text taken byte for byte.
 // Spaces, line breaks and '|' only separate.
-inline QByteArray bytes(const char *spec)
+inline QByteArray bytes(const char *layout)
 {
     QByteArray out;
-    for (const char *p = spec; *p;) {
+    for (const char *p = layout; *p;) {
         if (*p == '\'') {
             const char *end = p + 1;
             while (*end && *end != '\'')

@@ -1,0 +1,36 @@
+#pragma once
+
+// Small helpers shared by the table tests.
+
+#include "WorkingTables.h"
+
+#include <QStringList>
+#include <QVariant>
+
+inline void addRider(MemTable &t, QVariant id, QVariant bib, const QString &name,
+                     const QString &race)
+{
+    t.Insert();
+    t.FieldByName("id").SetAsVariant(id);
+    t.FieldByName("BIB").SetAsVariant(bib);
+    t.FieldByName("Ridername").SetAsString(name);
+    t.FieldByName("RaceName").SetAsString(race);
+    t.Post();
+}
+
+inline void addLink(MemTable &t, const QString &code, int rider)
+{
+    t.Insert();
+    t.FieldByName("transpondercode").SetAsString(code);
+    t.FieldByName("riderid").SetAsInteger(rider);
+    t.Post();
+}
+
+inline QStringList column(MemTable &t, const QString &name)
+{
+    QStringList out;
+    const int c = t.ColumnIndex(name);
+    for (int r = 0; r < t.RecordCount(); ++r)
+        out << MemTable::DisplayText(t.ValueAt(r, c));
+    return out;
+}
