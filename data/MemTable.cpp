@@ -151,7 +151,7 @@ void MemTable::Post()
         m_modified = false;
         m_state = State::Browse;
         indexUpdate(row, old);
-        if (!m_sortCols.empty() && compareSort(old, row->values) != 0) {
+        if (!m_sortCols.empty() && compareSort(old.data(), row->values.data()) != 0) {
             std::unique_ptr<Row> out = removeRow(row);
             Row *before = placeFor(*out);
             row = insertRow(std::move(out), before);
@@ -216,7 +216,20 @@ void MemTable::dropEdit()
 
 Row *MemTable::placeFor(const Row &row) const
 {
-    return rows().firstWhere([&](const Row &r) { return compareSort(row.values, r.values) < 0; });
+    return rows().firstWhere(
+        [&](const Row &r) { return compareSort(row.values.data(), r.values.data()) < 0; });
+}
+
+void MemTable::assignInOrder(std::vector<std::unique_ptr<Row>> rows) const
+{
+    // Rows that came in order (a start list by start number) need no sorting.
+    const bool inOrder =
+        std::is_sorted(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
+            return compareSort(a->values.data(), b->values.data()) < 0;
+        });
+    if (!inOrder)
+        sortRows(rows);
+    m_rows.assign(std::move(rows));
 }
 
 void MemTable::sortRows(std::vector<std::unique_ptr<Row>> &rows) const
@@ -250,19 +263,9 @@ RowTree &MemTable::rows() const
         for (auto &row : m_unplaced)
             all.push_back(std::move(row));
         m_unplaced.clear();
-        // A list that came in order (a start list by start number) needs no sorting.
-        if (!std::is_sorted(all.begin(), all.end(), [this](const auto &a, const auto &b) {
-                return compareSort(a->values, b->values) < 0;
-            }))
-            sortRows(all);
-        m_rows.assign(std::move(all));
+        assignInOrder(std::move(all));
     }
     return m_rows;
-}
-
-int MemTable::compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const
-{
-    return compareSort(a.data(), b.data());
 }
 
 int MemTable::compareSort(const Value *a, const Value *b) const

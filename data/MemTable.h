@@ -204,12 +204,13 @@ private:
     // Sorts rows taken out of the tree by the sort columns; rows that sort equal keep their
     // order.
     void sortRows(std::vector<std::unique_ptr<Row>> &rows) const;
+    // Makes these rows the tree's, in sort order (rows that sort equal keep their order).
+    void assignInOrder(std::vector<std::unique_ptr<Row>> rows) const;
     // The rows in table order. A bulk load into a sorted table keeps its new rows apart
     // (holdUnplaced) and this sorts them into place once, when the load ends or when something asks
     // for the order before that: one sort of the table instead of a walk down the tree per row,
     // which the import benchmarks need.
     RowTree &rows() const;
-    int compareSort(const std::vector<Value> &a, const std::vector<Value> &b) const;
     int compareSort(const Value *a, const Value *b) const;
     Row *insertRow(std::unique_ptr<Row> row, Row *before);
     Row *holdUnplaced(std::unique_ptr<Row> row);

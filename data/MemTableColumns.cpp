@@ -81,7 +81,7 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
     }
     m_columns = std::move(columns);
     m_sortCols = std::move(sortCols);
-    for (Row *row = rows().first(); row; row = rows().next(row)) {
+    for (Row *row = rows().first(); row; row = RowTree::next(row)) {
         std::vector<Value> values(size_t(m_columns.size()));
         for (size_t i = 0; i < values.size(); ++i) {
             if (from[i] < 0)
@@ -100,14 +100,8 @@ void MemTable::SetColumns(QVector<ColumnDef> columns)
         row->values = std::move(values);
     }
     // A sort column of another type may sort differently.
-    bool inOrder = true;
-    for (Row *row = rows().first(); inOrder && row && rows().next(row); row = rows().next(row))
-        inOrder = compareSort(row->values, rows().next(row)->values) <= 0;
-    if (!inOrder) {
-        std::vector<std::unique_ptr<Row>> all = m_rows.takeAll();
-        sortRows(all);
-        m_rows.assign(std::move(all));
-    }
+    if (!m_sortCols.empty())
+        assignInOrder(m_rows.takeAll());
     m_insertBefore = nullptr;
     m_indexes.clear();
     m_indexes.resize(size_t(m_columns.size()));
@@ -153,10 +147,8 @@ void MemTable::LoadRows(std::vector<std::vector<Value>> rows)
         loaded.push_back(std::move(row));
     }
     rows.clear();
-    if (!m_sortCols.empty())
-        sortRows(loaded);
     notifyBefore(Change::Reset, -1);
-    m_rows.assign(std::move(loaded));
+    assignInOrder(std::move(loaded));
     for (auto &ix : m_indexes)
         ix.reset();
     notify(Change::Reset, -1);

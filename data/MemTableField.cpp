@@ -214,7 +214,7 @@ LocateIndex &MemTable::indexFor(int col)
     auto &ix = m_indexes[size_t(col)];
     if (!ix) {
         ix = std::make_unique<LocateIndex>();
-        for (Row *r = rows().first(); r; r = rows().next(r))
+        for (Row *r = rows().first(); r; r = RowTree::next(r))
             ix->add(r->values[size_t(col)], r);
     }
     return *ix;

@@ -113,8 +113,8 @@ Value toDateTime(const ColumnDef &def, const QVariant &value)
         return Value();
     QDateTime dt;
     if (!ParseDateTime(text, &dt))
-        throw TableError(QStringLiteral("'%1' is not a valid date and time for field '%2'")
-                             .arg(text, def.name));
+        throw TableError(
+            QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(text, def.name));
     return dt;
 }
 

@@ -6,12 +6,11 @@ namespace {
 
 void collect(const MemTable &table, const QString &column, std::unordered_set<qint64> &into)
 {
-    const int col = table.ColumnIndex(column);
-    for (int row = 0, n = table.RecordCount(); row < n; ++row) {
-        const Value v = table.ValueAt(row, col);
-        if (const qint64 *id = std::get_if<qint64>(&v))
+    const size_t col = size_t(table.ColumnIndex(column));
+    table.ForEachRow([&](const std::vector<Value> &values) {
+        if (const qint64 *id = std::get_if<qint64>(&values[col]))
             into.insert(*id);
-    }
+    });
 }
 
 } // namespace

@@ -300,11 +300,10 @@ void Orbits4Import::ImportDocument()
     // a lookup in the table, without the table's general-purpose index.
     RegistrationSet knownIds;
     riders.CheckBrowseMode();
-    for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
-        const Value id = riders.ValueAt(row, riderId.Index());
-        if (const auto *v = std::get_if<qint64>(&id))
+    riders.ForEachRow([&](const std::vector<Value> &values) {
+        if (const auto *v = std::get_if<qint64>(&values[size_t(riderId.Index())]))
             knownIds.insert(qint32(*v));
-    }
+    });
 
     // Rows join the tables in one go at the end (or when the import fails half-way).
     MemTable::BulkLoad riderLoad(riders), linkLoad(links);

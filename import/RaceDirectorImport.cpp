@@ -107,7 +107,6 @@ QString JsonGetText(const rapidjson::Value &value, const char *name)
     return memberText(findMember(value, name));
 }
 
-
 RaceDirectorImport::RaceDirectorImport(WorkingTables &tables, ImportHost &host)
     : m_tables(tables), m_host(host), m_links(tables.TableTransponder)
 {

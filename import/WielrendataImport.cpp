@@ -8,20 +8,7 @@
 
 #include <QHash>
 
-#include <optional>
-
 const QString WielrendataImport::Filter = QStringLiteral("csv-bestanden|*.csv|Alle bestanden|*.*");
-
-// The fields of a staged row that become a rider and its links.
-struct StagedRider
-{
-    std::optional<qint64> no;
-    QString firstName;
-    QString lastName;
-    QString license;
-    QString transponder1;
-    QString transponder2;
-};
 
 namespace {
 
@@ -74,37 +61,25 @@ void WielrendataImport::ImportFile(const QString &fileName)
         staging.Close();
 }
 
+// Riders by licence number, the first in table order winning as a lookup would find it.
+QHash<QString, int> WielrendataImport::ridersByLicense(const MemTable &riders)
+{
+    const int rId = riders.ColumnIndex(QStringLiteral("id"));
+    const int rLicense = riders.ColumnIndex(QStringLiteral("license"));
+    QHash<QString, int> byLicense;
+    riders.ForEachRow([&](const std::vector<Value> &values) {
+        const QString license = textOf(values[size_t(rLicense)]);
+        if (!license.isEmpty() && !byLicense.contains(license)) {
+            const qint64 *number = std::get_if<qint64>(&values[size_t(rId)]);
+            byLicense.insert(license, number ? int(*number) : 0);
+        }
+    });
+    return byLicense;
+}
+
 int WielrendataImport::ImportStaged()
 {
     MemTable &staging = m_tables.TableWielrendata;
-    const MemTable::Field no = staging.FieldByName(QStringLiteral("No"));
-    const MemTable::Field firstName = staging.FieldByName(QStringLiteral("FirstName"));
-    const MemTable::Field lastName = staging.FieldByName(QStringLiteral("LastName"));
-    const MemTable::Field license = staging.FieldByName(QStringLiteral("DriverRegistration"));
-    const MemTable::Field transponder1 = staging.FieldByName(QStringLiteral("Transponder1"));
-    const MemTable::Field transponder2 = staging.FieldByName(QStringLiteral("Transponder2"));
-    // Each staged row is read as its turn comes, into the same StagedRider: no copy of the
-    // whole staging table is made first.
-    staging.First();
-    const auto next = [&](StagedRider &r) {
-        if (staging.Eof())
-            return false;
-        r.no.reset();
-        if (!no.IsNull())
-            r.no = no.AsInteger();
-        r.firstName = firstName.AsString();
-        r.lastName = lastName.AsString();
-        r.license = license.AsString();
-        r.transponder1 = transponder1.AsString();
-        r.transponder2 = transponder2.AsString();
-        staging.Next();
-        return true;
-    };
-    return importRows(next, staging.RecordCount());
-}
-
-int WielrendataImport::importRows(const std::function<bool(StagedRider &)> &next, int count)
-{
     MemTable &riders = m_tables.TableRider;
     MemTable &links = m_tables.TableTransponder;
     if (!riders.Active())
@@ -112,66 +87,59 @@ int WielrendataImport::importRows(const std::function<bool(StagedRider &)> &next
     if (!links.Active())
         links.Open();
 
-    const int rId = riders.ColumnIndex(QStringLiteral("id"));
-    const int rBib = riders.ColumnIndex(QStringLiteral("BIB"));
-    const int rName = riders.ColumnIndex(QStringLiteral("Ridername"));
-    const int rLicense = riders.ColumnIndex(QStringLiteral("license"));
+    const MemTable::Field no = staging.FieldByName(QStringLiteral("No"));
+    const MemTable::Field firstName = staging.FieldByName(QStringLiteral("FirstName"));
+    const MemTable::Field lastName = staging.FieldByName(QStringLiteral("LastName"));
+    const MemTable::Field licenseField = staging.FieldByName(QStringLiteral("DriverRegistration"));
+    const MemTable::Field transponder1 = staging.FieldByName(QStringLiteral("Transponder1"));
+    const MemTable::Field transponder2 = staging.FieldByName(QStringLiteral("Transponder2"));
+    const MemTable::Field riderId = riders.FieldByName(QStringLiteral("id"));
+    const MemTable::Field riderBib = riders.FieldByName(QStringLiteral("BIB"));
+    const MemTable::Field riderName = riders.FieldByName(QStringLiteral("Ridername"));
+    const MemTable::Field riderLicense = riders.FieldByName(QStringLiteral("license"));
     LinkWriter linkWriter(links);
 
-    // Riders by licence number, the first in table order winning as a lookup would find it.
-    // New riders only get licences that no rider has, so adding them keeps it that way.
-    QHash<QString, int> byLicense;
-    byLicense.reserve(riders.RecordCount() + qsizetype(count));
-    for (int row = 0, n = riders.RecordCount(); row < n; ++row) {
-        const QString license = textOf(riders.ValueAt(row, rLicense));
-        if (!license.isEmpty() && !byLicense.contains(license)) {
-            const Value id = riders.ValueAt(row, rId);
-            const qint64 *number = std::get_if<qint64>(&id);
-            byLicense.insert(license, number ? int(*number) : 0);
-        }
-    }
-
+    // New riders only get licences that no rider has, so adding them keeps the first-wins rule.
+    QHash<QString, int> byLicense = ridersByLicense(riders);
+    byLicense.reserve(byLicense.size() + staging.RecordCount());
     NewRiderId ids(m_tables);
     MemTable::BulkLoad riderLoad(riders), linkLoad(links);
     int added = 0;
-    StagedRider row;
-    while (next(row)) {
+    for (staging.First(); !staging.Eof(); staging.Next()) {
         try {
-            const QString &license = row.license;
+            const QString license = licenseField.AsString();
             // A rider without a licence number is never the same as another rider without one:
             // matching on the empty number would hang this rider's transponders on a stranger.
-            // One look-up both finds a known licence and makes the place for a new one.
-            const qsizetype known = byLicense.size();
-            int *slot = license.isEmpty() ? nullptr : &byLicense[license];
-            int riderId = 0;
-            if (slot && byLicense.size() == known) {
-                riderId = *slot;
+            const auto found = license.isEmpty() ? byLicense.cend() : byLicense.constFind(license);
+            int id = 0;
+            if (found != byLicense.cend()) {
+                id = *found;
             } else {
+                id = ids.Next();
                 try {
-                    riderId = ids.Next();
                     riders.Insert();
-                    riders.FieldAt(rId).SetAsInteger(riderId);
-                    if (row.no)
-                        riders.FieldAt(rBib).SetAsInteger(*row.no);
-                    riders.FieldAt(rName).SetAsString(RiderName(row.firstName, row.lastName));
-                    riders.FieldAt(rLicense).SetAsString(license);
+                    riderId.SetAsInteger(id);
+                    if (!no.IsNull())
+                        riderBib.SetAsInteger(no.AsInteger());
+                    riderName.SetAsString(RiderName(firstName.AsString(), lastName.AsString()));
+                    riderLicense.SetAsString(license);
                     riders.Post();
                 } catch (const std::exception &) {
                     riders.Cancel();
-                    if (slot)
-                        byLicense.remove(license);
                     // Its links would point at a number that a later rider may receive.
                     continue;
                 }
                 ++added;
-                ids.Stored(riderId);
-                if (slot)
-                    *slot = riderId;
+                ids.Stored(id);
+                if (!license.isEmpty())
+                    byLicense.insert(license, id);
             }
-            if (!row.transponder1.isEmpty())
-                linkWriter.Add(riderId, row.transponder1);
-            if (!row.transponder2.isEmpty() && row.transponder2 != row.transponder1)
-                linkWriter.Add(riderId, row.transponder2);
+            const QString code1 = transponder1.AsString();
+            const QString code2 = transponder2.AsString();
+            if (!code1.isEmpty())
+                linkWriter.Add(id, code1);
+            if (!code2.isEmpty() && code2 != code1)
+                linkWriter.Add(id, code2);
         } catch (const std::exception &) {
             // One bad row never stops the import.
         }

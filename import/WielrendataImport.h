@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-
-#include <functional>
 
 class ImportHost;
 class StageProgress;
-struct StagedRider;
+class MemTable;
 class WorkingTables;
 
 // The registration (CSV) import: stages the chosen file into TableWielrendata, then turns each
@@ -34,9 +33,7 @@ public:
     static const QString Filter;
 
 private:
-    // The rows that `next` hands out one by one (false when there are no more); `count` is
-    // how many there are, for sizing.
-    int importRows(const std::function<bool(StagedRider &)> &next, int count);
+    static QHash<QString, int> ridersByLicense(const MemTable &riders);
 
     WorkingTables &m_tables;
     ImportHost &m_host;
