@@ -83,28 +83,20 @@ void WielrendataStager::splitFieldsInto(QStringView line, int maxFields,
 {
     fields.clear();
     fields.reserve(size_t(maxFields));
-    // A field without quotes is taken as it stands: the scan for commas has seen every quote
-    // already, so UnquoteField need not look for them a second time.
-    const auto take = [&fields](QStringView field, bool hasQuote) {
-        fields.push_back(hasQuote ? UnquoteField(field) : field.toString());
-    };
     const qsizetype n = line.size();
     qsizetype start = 0;
     bool quoted = false;
-    bool hasQuote = false;
     for (qsizetype i = 0; i <= n && int(fields.size()) < maxFields; ++i) {
         if (i == n) {
-            take(line.mid(start), hasQuote);
+            fields.push_back(UnquoteField(line.mid(start)));
             break;
         }
         const char16_t c = line[i].unicode();
         if (c == u'"') {
             quoted = !quoted;
-            hasQuote = true;
         } else if (c == u',' && !quoted) {
-            take(line.mid(start, i - start), hasQuote);
+            fields.push_back(UnquoteField(line.mid(start, i - start)));
             start = i + 1;
-            hasQuote = false;
         }
     }
 }
