@@ -77,8 +77,8 @@ CommandLine ReadCommandLine(const QStringList &arguments)
 bool AsksOnlyForText(const QStringList &arguments)
 {
     Options options;
-    const QCommandLineParser &parser = options.parser;
-    return options.parser.parse(arguments) &&
+    QCommandLineParser &parser = options.parser;
+    return parser.parse(arguments) &&
            (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
             parser.isSet(QStringLiteral("version")));
 }
