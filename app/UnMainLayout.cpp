@@ -249,12 +249,10 @@ void TFrmTavrel::createTopPanel()
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(969, 8, 105, 105);
     Image4->setAlignment(Qt::AlignCenter);
-    {
-        const QPixmap logo(QStringLiteral(":/artwork/logo.png"));
-        setWindowIcon(QIcon(logo));
-        if (!logo.isNull())
-            Image4->setPixmap(logo.scaled(105, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
+    // The logo is stored at the size shown; the window icon reads the large one only when the
+    // desktop asks for it.
+    Image4->setPixmap(QPixmap(QStringLiteral(":/artwork/logo_105.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/artwork/logo.png")));
 
     TransponderCount =
         makeLabel(AdvPanel1, QStringLiteral("TransponderCount"),

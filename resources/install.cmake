@@ -19,8 +19,9 @@ foreach(size 48 128 256)
 endforeach()
 
 # The Debian package: tavrel_<version>_amd64.deb. Its library dependencies are worked out by
-# dpkg-shlibdeps; the platform plugins Qt loads at run time are named here because no linked
-# library shows them.
+# dpkg-shlibdeps; what the program loads at run time is named here because no linked library
+# shows it: Qt's platform plugins, and libxlsxwriter, loaded on the first export (on Windows
+# its xlsxwriter.dll goes beside the program).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavrel)
 set(CPACK_PACKAGE_VERSION ${TAVREL_VERSION_TEXT})
@@ -35,6 +36,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.korvelin.nl/tavrel/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+file(STRINGS ${XLSXWRITER_INCLUDE_DIR}/xlsxwriter.h _lxw_soversion REGEX "define LXW_SOVERSION ")
+string(REGEX REPLACE ".*\"([0-9]+)\".*" "\\1" TAVREL_XLSXWRITER_SOVERSION "${_lxw_soversion}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libxlsxwriter${TAVREL_XLSXWRITER_SOVERSION}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-open-sans, hicolor-icon-theme, qt6-translations-l10n")
 include(CPack)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <cmath>
 #include <cstdio>
@@ -247,6 +248,11 @@ int main(int argc, char **argv)
     ok &= save(startPictogram(QColor(0x8C, 0x8C, 0x8C)), dir, "start_grey.png");
     ok &= save(startPictogram(QColor(0xD9, 0x1E, 0x18)), dir, "start_red.png");
     ok &= save(logo(), dir, "logo.png");
+    // The logo as the window shows it, scaled from logo.png as stored (so pixel for pixel what
+    // scaling it at start-up gives): decoding and scaling the large one cost every start.
+    const QPixmap shown = QPixmap(dir + QStringLiteral("/logo.png"))
+                              .scaled(105, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ok &= save(shown.toImage(), dir, "logo_105.png");
 
     // The program's icon in the desktop's icon theme, and for Windows one .ico with the sizes
     // Explorer picks from.

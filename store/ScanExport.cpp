@@ -3,10 +3,9 @@
 #include "ScanSnapshot.h"
 #include "SiblingTempFile.h"
 #include "StoreError.h"
+#include "XlsxWriterLibrary.h"
 
 #include <QDir>
-
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -15,17 +14,18 @@ constexpr int kFormatWholeNumber = 1; // "0"
 constexpr int kFormatDateTime = 22;   // "m/d/yy h:mm"
 constexpr double kColumnWidth = 12;
 
-void check(lxw_error error)
+void check(const XlsxWriterLibrary &xlsx, lxw_error error)
 {
     if (error != LXW_NO_ERROR)
-        throw StoreError(QString::fromUtf8(lxw_strerror(error)));
+        throw StoreError(QString::fromUtf8(xlsx.lxw_strerror(error)));
 }
 
 // The workbook of one export; freed unless it was written.
 class Workbook
 {
 public:
-    explicit Workbook(const QString &path) : m_book(workbook_new(path.toUtf8().constData()))
+    Workbook(const XlsxWriterLibrary &xlsx, const QString &path)
+        : m_xlsx(xlsx), m_book(xlsx.workbook_new(path.toUtf8().constData()))
     {
         if (!m_book)
             throw StoreError(QStringLiteral("Het werkboek kan niet worden aangemaakt"));
@@ -33,14 +33,14 @@ public:
     ~Workbook()
     {
         if (m_book)
-            lxw_workbook_free(m_book);
+            m_xlsx.lxw_workbook_free(m_book);
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
     lxw_worksheet *AddSheet(const QString &name)
     {
-        lxw_worksheet *sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
+        lxw_worksheet *sheet = m_xlsx.workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!sheet)
             throw StoreError(
                 QStringLiteral("Het werkblad %1 kan niet worden aangemaakt").arg(name));
@@ -48,22 +48,23 @@ public:
     }
     lxw_format *BuiltInFormat(int index)
     {
-        lxw_format *format = workbook_add_format(m_book);
-        format_set_num_format_index(format, uint8_t(index));
+        lxw_format *format = m_xlsx.workbook_add_format(m_book);
+        m_xlsx.format_set_num_format_index(format, uint8_t(index));
         return format;
     }
     void Close(const QString &fileName)
     {
         lxw_workbook *book = m_book;
         m_book = nullptr; // closing frees it, also when writing fails
-        const lxw_error error = workbook_close(book);
+        const lxw_error error = m_xlsx.workbook_close(book);
         if (error != LXW_NO_ERROR)
             throw StoreError(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
                                  .arg(QDir::toNativeSeparators(fileName),
-                                      QString::fromUtf8(lxw_strerror(error))));
+                                      QString::fromUtf8(m_xlsx.lxw_strerror(error))));
     }
 
 private:
+    const XlsxWriterLibrary &m_xlsx;
     lxw_workbook *m_book;
 };
 
@@ -71,29 +72,31 @@ private:
 class SheetWriter
 {
 public:
-    SheetWriter(lxw_worksheet *sheet, lxw_format *wholeNumber, lxw_format *dateTime)
-        : m_sheet(sheet), m_wholeNumber(wholeNumber), m_dateTime(dateTime)
+    SheetWriter(const XlsxWriterLibrary &xlsx, lxw_worksheet *sheet, lxw_format *wholeNumber,
+                lxw_format *dateTime)
+        : m_xlsx(xlsx), m_sheet(sheet), m_wholeNumber(wholeNumber), m_dateTime(dateTime)
     {
     }
 
     void Text(lxw_row_t row, lxw_col_t col, const QString &text)
     {
         if (!text.isEmpty())
-            check(worksheet_write_string(m_sheet, row, col, text.toUtf8().constData(), nullptr));
+            check(m_xlsx, m_xlsx.worksheet_write_string(m_sheet, row, col,
+                                                        text.toUtf8().constData(), nullptr));
     }
     void WholeNumber(lxw_row_t row, lxw_col_t col, std::optional<qint32> value)
     {
         if (value)
-            check(worksheet_write_number(m_sheet, row, col, *value, m_wholeNumber));
+            check(m_xlsx, m_xlsx.worksheet_write_number(m_sheet, row, col, *value, m_wholeNumber));
     }
     void Scan(lxw_row_t row, const ScanRow &scan)
     {
         Text(row, 0, scan.transpondercode);
         if (scan.lastscan)
-            check(worksheet_write_number(m_sheet, row, 1, *scan.lastscan, m_dateTime));
+            check(m_xlsx, m_xlsx.worksheet_write_number(m_sheet, row, 1, *scan.lastscan, m_dateTime));
         if (scan.BatteryOK)
-            check(worksheet_write_string(m_sheet, row, 2, *scan.BatteryOK ? "True" : "False",
-                                         nullptr));
+            check(m_xlsx, m_xlsx.worksheet_write_string(m_sheet, row, 2,
+                                                        *scan.BatteryOK ? "True" : "False", nullptr));
         WholeNumber(row, 3, scan.signal);
         WholeNumber(row, 4, scan.hits);
         WholeNumber(row, 5, scan.BIB);
@@ -101,6 +104,7 @@ public:
     }
 
 private:
+    const XlsxWriterLibrary &m_xlsx;
     lxw_worksheet *m_sheet;
     lxw_format *m_wholeNumber;
     lxw_format *m_dateTime;
@@ -167,18 +171,19 @@ QString NewlyLinkedBibs(MemTable &riders)
 
 int ScanExport::Write(const QString &fileName, ExportProgress *progress)
 {
+    const XlsxWriterLibrary &xlsx = XlsxWriter();
     const QString bibs = NewlyLinkedBibs(m_tables.TableRider);
     const std::vector<ScanRow> scans = TakeScanSnapshot(m_tables.ScanTable);
     const int total = int(scans.size());
 
     ProgressScope steps(progress, total);
     SiblingTempFile temp(fileName);
-    Workbook book(temp.Path());
+    Workbook book(xlsx, temp.Path());
     lxw_worksheet *sheet = book.AddSheet(FirstSheetName());
     book.AddSheet(QStringLiteral("Sheet2"));
     book.AddSheet(QStringLiteral("Sheet3"));
-    check(worksheet_set_column(sheet, 0, 6, kColumnWidth, nullptr));
-    SheetWriter cells(sheet, book.BuiltInFormat(kFormatWholeNumber),
+    check(xlsx, xlsx.worksheet_set_column(sheet, 0, 6, kColumnWidth, nullptr));
+    SheetWriter cells(xlsx, sheet, book.BuiltInFormat(kFormatWholeNumber),
                       book.BuiltInFormat(kFormatDateTime));
 
     lxw_row_t row = 0;

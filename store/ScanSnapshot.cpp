@@ -1,8 +1,7 @@
 #include "ScanSnapshot.h"
 
 #include "StoreError.h"
-
-#include <xlsxwriter.h>
+#include "XlsxWriterLibrary.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ double SpreadsheetSerial(const QDateTime &value)
     const QDate d = value.date();
     const QTime t = value.time();
     lxw_datetime dt = {d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
-    return lxw_datetime_to_excel_datetime(&dt);
+    return XlsxWriter().lxw_datetime_to_excel_datetime(&dt);
 }
 
 std::vector<ScanRow> TakeScanSnapshot(const MemTable &scans)

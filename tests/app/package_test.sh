@@ -18,10 +18,11 @@ if [ ! -f "$deb" ]; then
   exit 1
 fi
 
-# dpkg-shlibdeps found the Qt libraries the program links.
+# dpkg-shlibdeps found the Qt libraries the program links; the workbook library, loaded on the
+# first export, is named by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6serialport6 libc6; do
+for lib in libqt6widgets6 libqt6serialport6 libc6 libxlsxwriter; do
   grep -q "$lib" <<<"$depends" || { echo "Depends lacks $lib"; exit 1; }
 done
 

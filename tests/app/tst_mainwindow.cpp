@@ -95,6 +95,13 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
     QCOMPARE(part<ClickableImage>(w, "Image1")->toolTip(),
              QStringLiteral("Beschikbare aansluitingen vernieuwen"));
     QCOMPARE(part<QLabel>(w, "Image4")->pixmap().size(), QSize(105, 105));
+    // The logo is stored at the size shown: it must be the large one scaled smoothly, pixel for
+    // pixel, and the window icon still the large one.
+    QCOMPARE(part<QLabel>(w, "Image4")->pixmap().toImage(),
+             QPixmap(QStringLiteral(":/artwork/logo.png"))
+                 .scaled(105, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                 .toImage());
+    QCOMPARE(w.windowIcon().availableSizes().value(0), QSize(250, 250));
     QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
     QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
     QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 0);

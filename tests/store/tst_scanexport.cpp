@@ -3,6 +3,7 @@
 #include "ScanExport.h"
 #include "StoreError.h"
 #include "WorkbookReader.h"
+#include "XlsxWriterLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,6 +342,36 @@ private slots:
         }
         QVERIFY(progress.calls.isEmpty() || progress.calls.last() == QStringLiteral("end "));
         QCOMPARE(entriesOf(dir.path()), QStringList{"taken.xlsx"});
+    }
+
+    // The workbook library is loaded when the first export runs; without it the export is a
+    // clear error, never a crash.
+    void aLibraryThatCannotBeLoadedIsAClearError_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "tavrel-no-such-library" << "4"
+                                 << "De bibliotheek tavrel-no-such-library voor het schrijven van "
+                                    "Excel-bestanden kan niet worden geladen: ";
+#ifdef Q_OS_LINUX
+        // A library that loads but is not libxlsxwriter.
+        QTest::newRow("without its functions") << "z" << "1" << "mist de functie workbook_new";
+#endif
+    }
+
+    void aLibraryThatCannotBeLoadedIsAClearError()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, version);
+        QFETCH(QString, message);
+        try {
+            LoadXlsxWriter(name, version);
+            QFAIL("loaded");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+        QVERIFY(XlsxWriter().workbook_new != nullptr);
     }
 };
 
