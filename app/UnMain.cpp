@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 static void initArtwork()
 {
@@ -120,6 +123,12 @@ void TFrmTavrel::FormCreate()
     AdvPanel1->relayout();
 
     m_statusPanels[1]->setText(QStringLiteral("Versie %1").arg(RunningVersion().Text()));
+    // What the first picture does not show is decoded after it: the window icon (read by the
+    // desktop) and the battery pictures of a scan.
+    AfterFirstPaint([this] {
+        setWindowIcon(QIcon(QStringLiteral(":/artwork/logo.png")));
+        LoadBatteryPictures();
+    });
     StartUpdateCheck();
 }
 
@@ -128,11 +137,34 @@ bool TFrmTavrel::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         // Runs when the whole window has been painted.
-        if (m_updateCheckAfterPaint)
-            QTimer::singleShot(0, m_updateCheck,
-                               [this] { Guarded([this] { m_updateCheck->Start(); }); });
+        QTimer::singleShot(0, this, [this] { RunAfterFirstPaint(); });
     }
     return QMainWindow::event(event);
+}
+
+void TFrmTavrel::AfterFirstPaint(std::function<void()> work)
+{
+    if (m_painted) {
+        Guarded(work);
+        return;
+    }
+    if (m_afterFirstPaint.empty()) {
+        // A window that is not shown gets no paint: then on the next turn of the event loop. A
+        // shown window that stays unpainted (started minimised) waits a second at most.
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                RunAfterFirstPaint();
+        });
+        QTimer::singleShot(1000, this, [this] { RunAfterFirstPaint(); });
+    }
+    m_afterFirstPaint.push_back(std::move(work));
+}
+
+void TFrmTavrel::RunAfterFirstPaint()
+{
+    const std::vector<std::function<void()>> work = std::exchange(m_afterFirstPaint, {});
+    for (const std::function<void()> &w : work)
+        Guarded(w);
 }
 
 void TFrmTavrel::StartUpdateCheck()
@@ -145,14 +177,8 @@ void TFrmTavrel::StartUpdateCheck()
         if (newerVersion)
             m_statusPanels[2]->setText(QStringLiteral("Update beschikbaar"));
     });
-    // Asking sets up TLS, which the first picture of the window need not wait for: the request
-    // goes out once the window has been painted, or at once when the window is not shown.
-    QTimer::singleShot(0, m_updateCheck, [this] {
-        if (m_painted || !isVisible())
-            Guarded([this] { m_updateCheck->Start(); });
-        else
-            m_updateCheckAfterPaint = true;
-    });
+    // Asking sets up TLS, which the first picture of the window need not wait for.
+    AfterFirstPaint([this] { m_updateCheck->Start(); });
 }
 
 void TFrmTavrel::closeEvent(QCloseEvent *event)

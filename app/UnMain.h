@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 class ClickableImage;
 class ColumnTitleProxy;
@@ -199,6 +200,12 @@ private:
     void FormCreate();
     void FormClose();
     void StartUpdateCheck();
+    // Work the window's first picture need not wait for: it runs once the window has been
+    // painted (at once when it already has).
+    void AfterFirstPaint(std::function<void()> work);
+    void RunAfterFirstPaint();
+    // The pictures of a good and a low battery, loaded when first needed.
+    void LoadBatteryPictures();
 
     void Image1Click();
     void BtnTransponderCheckClick();
@@ -226,7 +233,7 @@ private:
     PortSource m_portSource;
     std::future<QStringList> m_firstPorts; // the port list of FormCreate
     bool m_painted = false;
-    bool m_updateCheckAfterPaint = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
     ColumnTitleProxy *m_riderTitles = nullptr;
     QLabel *m_statusPanels[4] = {};
     int m_riderGridWidth = 435;

@@ -57,7 +57,8 @@ QLabel *makePicture(QWidget *parent, const QString &name, const QString &resourc
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
-    label->setPixmap(QPixmap(resource));
+    if (!resource.isEmpty())
+        label->setPixmap(QPixmap(resource));
     return label;
 }
 
@@ -209,12 +210,11 @@ void TFrmTavrel::createTopPanel()
     VrLevelBar1->setRange(0, 230);
 
     // Stacked in this order: the later picture lies on top of the earlier ones.
+    // The good and low pictures are hidden until a scan; they are loaded after the first paint.
     ImgBatteryIdle = makePicture(AdvPanel1, QStringLiteral("ImgBatteryIdle"),
                                  QStringLiteral(":/artwork/battery_idle.png"), {40, 8, 128, 128});
-    ImgBatteryGood = makePicture(AdvPanel1, QStringLiteral("ImgBatteryGood"),
-                                 QStringLiteral(":/artwork/battery_good.png"), {40, 8, 128, 128});
-    ImgBatteryLow = makePicture(AdvPanel1, QStringLiteral("ImgBatteryLow"),
-                                QStringLiteral(":/artwork/battery_low.png"), {40, 8, 128, 128});
+    ImgBatteryGood = makePicture(AdvPanel1, QStringLiteral("ImgBatteryGood"), {}, {40, 8, 128, 128});
+    ImgBatteryLow = makePicture(AdvPanel1, QStringLiteral("ImgBatteryLow"), {}, {40, 8, 128, 128});
 
     const QFont big = TavrelFont(32, true);
     RiderName = makeLabel(AdvPanel1, QStringLiteral("RiderName"), QStringLiteral("{{rider.name}}"),
@@ -249,10 +249,8 @@ void TFrmTavrel::createTopPanel()
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(969, 8, 105, 105);
     Image4->setAlignment(Qt::AlignCenter);
-    // The logo is stored at the size shown; the window icon reads the large one only when the
-    // desktop asks for it.
+    // The logo is stored at the size shown (the window icon is set after the first paint).
     Image4->setPixmap(QPixmap(QStringLiteral(":/artwork/logo_105.png")));
-    setWindowIcon(QIcon(QStringLiteral(":/artwork/logo.png")));
 
     TransponderCount =
         makeLabel(AdvPanel1, QStringLiteral("TransponderCount"),

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
@@ -53,8 +54,17 @@ void TFrmTavrel::SetRiderBIB(const QString &text)
     RiderBIB->setText(text);
 }
 
+void TFrmTavrel::LoadBatteryPictures()
+{
+    if (ImgBatteryGood->pixmap().isNull())
+        ImgBatteryGood->setPixmap(QPixmap(QStringLiteral(":/artwork/battery_good.png")));
+    if (ImgBatteryLow->pixmap().isNull())
+        ImgBatteryLow->setPixmap(QPixmap(QStringLiteral(":/artwork/battery_low.png")));
+}
+
 void TFrmTavrel::ShowBattery(Battery state)
 {
+    LoadBatteryPictures();
     ImgBatteryGood->setVisible(state == Battery::Good);
     ImgBatteryLow->setVisible(state == Battery::Low);
 }

@@ -81,7 +81,7 @@ void fillSample(TFrmTavrel &w)
     part<QLabel>(w, "LastTransponderCode")->setText(QStringLiteral("KX-27341"));
     part<QLabel>(w, "RiderName")->setText(QStringLiteral("Jan de Vries"));
     part<QLabel>(w, "RiderBIB")->setText(QStringLiteral("12"));
-    part<QLabel>(w, "ImgBatteryGood")->show();
+    static_cast<ScanDisplay &>(w).ShowBattery(ScanDisplay::Battery::Good);
     part<LevelBar>(w, "VrLevelBar1")->setPosition(160);
     part<StyledButton>(w, "BtnTransponderCheck")->setText(QStringLiteral("Stop controleren"));
     part<StyledButton>(w, "BtnTransponderCheck")->showPressedPicture();

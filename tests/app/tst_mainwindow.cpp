@@ -69,7 +69,35 @@ private slots:
     void exitMenuClosesTheWindow();
     void guardShowsTheErrorAndTheNextEventStillRuns();
     void guardShowsTheStandardBoxWithOk();
+    void whatTheFirstPictureDoesNotShowFollowsIt();
 };
+
+// The window icon and the pictures of a good and a low battery are loaded after the first
+// paint; on the next turn of the event loop when the window is not shown, and at once when a
+// scan asks for a battery picture before that.
+void TestMainWindow::whatTheFirstPictureDoesNotShowFollowsIt()
+{
+    {
+        TFrmTavrel w(nullptr, ports({}));
+        w.show();
+        QVERIFY(part<QLabel>(w, "ImgBatteryGood")->pixmap().isNull());
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.windowIcon().availableSizes().value(0), QSize(250, 250));
+        for (const char *name : {"ImgBatteryGood", "ImgBatteryLow"})
+            QCOMPARE(part<QLabel>(w, name)->pixmap().size(), QSize(128, 128));
+    }
+    {
+        TFrmTavrel w(nullptr, ports({}));
+        QTRY_COMPARE(w.windowIcon().availableSizes().value(0), QSize(250, 250));
+        QCOMPARE(part<QLabel>(w, "ImgBatteryLow")->pixmap().size(), QSize(128, 128));
+    }
+    {
+        TFrmTavrel w(nullptr, ports({}));
+        static_cast<ScanDisplay &>(w).ShowBattery(ScanDisplay::Battery::Low);
+        QCOMPARE(part<QLabel>(w, "ImgBatteryLow")->pixmap().size(), QSize(128, 128));
+        QVERIFY(!part<QLabel>(w, "ImgBatteryLow")->isHidden());
+    }
+}
 
 void TestMainWindow::startsInTheStateOperatorsExpect()
 {
@@ -89,8 +117,7 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
     for (const char *name : {"LastTransponderCode", "RiderName", "RiderBIB"})
         QVERIFY2(part<QLabel>(w, name)->text().isEmpty(), name);
     QVERIFY(!part<QLabel>(w, "ImgBatteryIdle")->isHidden());
-    for (const char *name : {"ImgBatteryIdle", "ImgBatteryGood", "ImgBatteryLow"})
-        QCOMPARE(part<QLabel>(w, name)->pixmap().size(), QSize(128, 128));
+    QCOMPARE(part<QLabel>(w, "ImgBatteryIdle")->pixmap().size(), QSize(128, 128));
     QCOMPARE(part<ClickableImage>(w, "Image1")->pixmap().size(), QSize(24, 24));
     QCOMPARE(part<ClickableImage>(w, "Image1")->toolTip(),
              QStringLiteral("Beschikbare aansluitingen vernieuwen"));
@@ -101,7 +128,6 @@ void TestMainWindow::startsInTheStateOperatorsExpect()
              QPixmap(QStringLiteral(":/artwork/logo.png"))
                  .scaled(105, 105, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                  .toImage());
-    QCOMPARE(w.windowIcon().availableSizes().value(0), QSize(250, 250));
     QVERIFY(part<QLabel>(w, "ImgBatteryGood")->isHidden());
     QVERIFY(part<QLabel>(w, "ImgBatteryLow")->isHidden());
     QCOMPARE(part<LevelBar>(w, "VrLevelBar1")->position(), 0);
