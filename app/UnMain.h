@@ -27,6 +27,7 @@ class QSerialPort;
 class QSplitter;
 class QStatusBar;
 class QTableView;
+class QThread;
 class QTimer;
 class SerialLink;
 class StyledButton;
@@ -231,6 +232,7 @@ private:
 
     WorkingTables m_tables;
     PortSource m_portSource;
+    std::unique_ptr<QThread> m_portLister;
     std::future<QStringList> m_firstPorts; // the port list of FormCreate
     bool m_painted = false;
     std::vector<std::function<void()>> m_afterFirstPaint;
