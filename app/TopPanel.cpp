@@ -20,8 +20,12 @@ void TopPanel::autoSize(QLabel *label, QSize minimum)
 
 void TopPanel::relayout()
 {
-    for (const auto &[label, minimum] : std::as_const(m_autoSized))
-        label->resize(label->sizeHint().expandedTo(minimum));
+    // An empty label shows nothing and takes no room; not asking its size leaves its font
+    // unloaded until it has text (the large rider font until the first scan).
+    for (const auto &[label, minimum] : std::as_const(m_autoSized)) {
+        const QSize text = label->text().isEmpty() ? QSize(0, 0) : label->sizeHint();
+        label->resize(text.expandedTo(minimum));
+    }
     // A right-anchored label that grew keeps its right edge and grows to the left.
     for (const auto &[w, gap] : std::as_const(m_rightAnchored))
         w->move(width() - gap - w->width(), w->y());

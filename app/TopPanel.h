@@ -21,7 +21,7 @@ public:
     // Keeps `w` (placed for the design width) at its distance from the right edge.
     void anchorRight(QWidget *w);
     // Makes `label` as large as its text needs (but at least `minimum`), now and after every
-    // change of its text.
+    // change of its text; without text it takes no room.
     void autoSize(QLabel *label, QSize minimum = QSize());
     void relayout();
 

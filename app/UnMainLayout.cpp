@@ -217,12 +217,11 @@ void TFrmTavrel::createTopPanel()
     ImgBatteryLow = makePicture(AdvPanel1, QStringLiteral("ImgBatteryLow"), {}, {40, 8, 128, 128});
 
     const QFont big = TavrelFont(32, true);
-    RiderName = makeLabel(AdvPanel1, QStringLiteral("RiderName"), QStringLiteral("{{rider.name}}"),
-                          big, 200, 26);
-    RiderBIB = makeLabel(AdvPanel1, QStringLiteral("RiderBIB"), QStringLiteral("{{rider.bib}}"),
-                         big, 200, 77);
-    LastTransponderCode = makeLabel(AdvPanel1, QStringLiteral("LastTransponderCode"),
-                                    QStringLiteral("WW-88888"), big, 48, 166);
+    // Empty until the first scan.
+    RiderName = makeLabel(AdvPanel1, QStringLiteral("RiderName"), {}, big, 200, 26);
+    RiderBIB = makeLabel(AdvPanel1, QStringLiteral("RiderBIB"), {}, big, 200, 77);
+    LastTransponderCode =
+        makeLabel(AdvPanel1, QStringLiteral("LastTransponderCode"), {}, big, 48, 166);
 
     BtnTransponderCheck = new StyledButton(AdvPanel1);
     BtnTransponderCheck->setObjectName(QStringLiteral("BtnTransponderCheck"));

@@ -67,8 +67,12 @@ void TestWindowLayout::wideScreenKeepsLogoAndCounterAtTheRightEdge()
     count->setText(QStringLiteral("Aantal Transponders: 123456"));
     QTRY_VERIFY(count->width() >= count->sizeHint().width());
     QCOMPARE(panel->width() - count->geometry().right() - 1, 19);
+    // An empty label takes no room, also once cleared.
+    QCOMPARE(riderName->size(), QSize(0, 0));
     riderName->setText(QStringLiteral("Marianne Vos"));
     QTRY_COMPARE(riderName->size(), riderName->sizeHint());
+    riderName->setText(QString());
+    QTRY_COMPARE(riderName->size(), QSize(0, 0));
 }
 
 void TestWindowLayout::textsUseTheirPixelSizesInAnInstalledFont_data()
