@@ -222,35 +222,13 @@ Row *MemTable::placeFor(const Row &row) const
 
 void MemTable::assignInOrder(std::vector<std::unique_ptr<Row>> rows) const
 {
-    // Rows that came in order (a start list by start number) need no sorting.
-    const bool inOrder =
-        std::is_sorted(rows.begin(), rows.end(), [this](const auto &a, const auto &b) {
-            return compareSort(a->values.data(), b->values.data()) < 0;
-        });
-    if (!inOrder)
-        sortRows(rows);
-    m_rows.assign(std::move(rows));
-}
-
-void MemTable::sortRows(std::vector<std::unique_ptr<Row>> &rows) const
-{
-    // Where each row keeps its values is looked up once, not at every comparison: a large
-    // import sorts in a great many comparisons, and each step from a row to its values is a
-    // trip to memory.
-    struct Entry
-    {
-        const Value *values;
-        Row *row;
+    const auto sortsBefore = [this](const auto &a, const auto &b) {
+        return compareSort(a->values.data(), b->values.data()) < 0;
     };
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    for (auto &row : rows)
-        entries.push_back({row->values.data(), row.release()});
-    std::stable_sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
-        return compareSort(a.values, b.values) < 0;
-    });
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].reset(entries[i].row);
+    // Rows that came in order (a start list by start number) need no sorting.
+    if (!std::is_sorted(rows.begin(), rows.end(), sortsBefore))
+        std::stable_sort(rows.begin(), rows.end(), sortsBefore);
+    m_rows.assign(std::move(rows));
 }
 
 RowTree &MemTable::rows() const

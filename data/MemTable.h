@@ -201,9 +201,6 @@ private:
     // Where a row goes in a sorted table: after every row that sorts equal, so rows of one key
     // keep the order they came in.
     Row *placeFor(const Row &row) const;
-    // Sorts rows taken out of the tree by the sort columns; rows that sort equal keep their
-    // order.
-    void sortRows(std::vector<std::unique_ptr<Row>> &rows) const;
     // Makes these rows the tree's, in sort order (rows that sort equal keep their order).
     void assignInOrder(std::vector<std::unique_ptr<Row>> rows) const;
     // The rows in table order. A bulk load into a sorted table keeps its new rows apart

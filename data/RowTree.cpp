@@ -140,48 +140,11 @@ std::vector<std::unique_ptr<Row>> RowTree::takeAll()
     return rows;
 }
 
-// Each row gets its random priority as an insert at the end would give it, and the tree is
-// built with the path down its right side on a stack (the rows that a later row may still
-// hang below): the very tree that inserting the rows one by one at the end would build.
 void RowTree::assign(std::vector<std::unique_ptr<Row>> rows)
 {
     clear();
-    std::vector<Row *> rightSide;
-    for (auto &owned : rows) {
-        Row *row = owned.release();
-        row->left = row->right = row->parent = nullptr;
-        row->priority = nextPriority();
-        Row *below = nullptr; // rows of lower priority go to the new row's left
-        while (!rightSide.empty() && rightSide.back()->priority < row->priority) {
-            below = rightSide.back();
-            rightSide.pop_back();
-        }
-        row->left = below;
-        if (below)
-            below->parent = row;
-        if (!rightSide.empty()) {
-            rightSide.back()->right = row;
-            row->parent = rightSide.back();
-        }
-        rightSide.push_back(row);
-    }
-    m_root = rightSide.empty() ? nullptr : rightSide.front();
-
-    // Subtree sizes, children before parents, walking by the parent links.
-    Row *from = nullptr;
-    for (Row *r = m_root; r;) {
-        if (from == r->parent && r->left) {
-            from = r;
-            r = r->left;
-        } else if ((from == r->parent || from == r->left) && r->right) {
-            from = r;
-            r = r->right;
-        } else {
-            resize(r);
-            from = r;
-            r = r->parent;
-        }
-    }
+    for (auto &row : rows)
+        insert(std::move(row), nullptr);
 }
 
 void RowTree::clear()

@@ -51,7 +51,7 @@ public:
     std::unique_ptr<Row> take(Row *row);
     // Takes every row out, in order, leaving the tree empty.
     std::vector<std::unique_ptr<Row>> takeAll();
-    // Replaces the rows by these, in this order, in linear time.
+    // Replaces the rows by these, in this order.
     void assign(std::vector<std::unique_ptr<Row>> rows);
     void clear();
 

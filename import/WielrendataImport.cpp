@@ -25,14 +25,12 @@ QString textOf(const Value &v)
 
 QString WielrendataImport::RiderName(const QString &firstName, const QString &lastName)
 {
-    // Built in one go: one text made, not a raised copy of the last name and then the sum.
-    QString name;
-    name.reserve(firstName.size() + 1 + lastName.size());
-    name.append(firstName);
-    name.append(QLatin1Char(' '));
-    for (QChar c : lastName)
-        name.append(c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c);
-    return name;
+    QString upper = lastName;
+    for (QChar &c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return firstName + QLatin1Char(' ') + upper;
 }
 
 void WielrendataImport::Run()

@@ -74,14 +74,6 @@ QString WielrendataStager::UnquoteField(QStringView field)
 std::vector<QString> WielrendataStager::SplitFields(QStringView line, int maxFields)
 {
     std::vector<QString> fields;
-    splitFieldsInto(line, maxFields, fields);
-    return fields;
-}
-
-void WielrendataStager::splitFieldsInto(QStringView line, int maxFields,
-                                        std::vector<QString> &fields)
-{
-    fields.clear();
     fields.reserve(size_t(maxFields));
     const qsizetype n = line.size();
     qsizetype start = 0;
@@ -99,6 +91,7 @@ void WielrendataStager::splitFieldsInto(QStringView line, int maxFields,
             start = i + 1;
         }
     }
+    return fields;
 }
 
 StageResult WielrendataStager::StageFile(const QString &fileName, MemTable &staging,
@@ -127,8 +120,6 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
     StageResult result;
     if (progress)
         progress->Begin(body.size());
-    // One list of fields for every line: no new list per line.
-    std::vector<QString> fields;
     // Line 0 is the caption.
     for (size_t line = 1; line < lines.size(); ++line) {
         if (progress && line % kLinesPerStep == 0 &&
@@ -136,13 +127,12 @@ StageResult WielrendataStager::StageText(const QString &text, MemTable &staging,
             result.cancelled = true;
             break;
         }
-        splitFieldsInto(lines[line], kFields, fields);
+        std::vector<QString> fields = SplitFields(lines[line], kFields);
         try {
             staging.Append();
             for (size_t f = 0; f < fields.size(); ++f) {
                 // An empty field leaves its column empty; the table converts and cuts the rest
                 // (a start number that is no whole number stops the staging here).
-                // (Moved in: the table takes the text without a second reference to count.)
                 if (!fields[f].isEmpty())
                     staging.FieldAt(columns[f]).SetAsString(std::move(fields[f]));
             }

@@ -48,8 +48,4 @@ public:
     // one at the end removed, runs of quotes inside collapsed to one.
     static std::vector<QString> SplitFields(QStringView line, int maxFields = 15);
     static QString UnquoteField(QStringView field);
-
-private:
-    // SplitFields into a list that the caller keeps from line to line.
-    static void splitFieldsInto(QStringView line, int maxFields, std::vector<QString> &fields);
 };
