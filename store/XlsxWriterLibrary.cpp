@@ -6,6 +6,8 @@
 
 namespace {
 
+// QLibrary hands back an untyped function pointer; the member's type is the declaration in
+// xlsxwriter.h (decltype), so the call through it is the one the header describes.
 template <typename Function>
 void resolve(QLibrary &library, Function &function, const char *symbol)
 {

@@ -2,21 +2,11 @@
 
 // Small helpers shared by the table tests.
 
+#include "RiderRows.h"
 #include "WorkingTables.h"
 
 #include <QStringList>
 #include <QVariant>
-
-inline void addRider(MemTable &t, QVariant id, QVariant bib, const QString &name,
-                     const QString &race)
-{
-    t.Insert();
-    t.FieldByName("id").SetAsVariant(id);
-    t.FieldByName("BIB").SetAsVariant(bib);
-    t.FieldByName("Ridername").SetAsString(name);
-    t.FieldByName("RaceName").SetAsString(race);
-    t.Post();
-}
 
 inline void addLink(MemTable &t, const QString &code, int rider)
 {

@@ -2,6 +2,7 @@
 // with the tester simulator, the save dialog, the progress window (scans arriving meanwhile,
 // cancelling) and the error box, with the workbook read back by openpyxl.
 #include "HandlerGuard.h"
+#include "RiderRows.h"
 #include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
@@ -71,16 +72,6 @@ struct InformationBoxes
         hand.start();
     }
 };
-
-void addRider(MemTable &t, int id, int bib, const QString &name, const QString &race)
-{
-    t.Insert();
-    t.FieldByName("id").SetAsInteger(id);
-    t.FieldByName("BIB").SetAsInteger(bib);
-    t.FieldByName("Ridername").SetAsString(name);
-    t.FieldByName("RaceName").SetAsString(race);
-    t.Post();
-}
 
 void fillScans(MemTable &scans, int count)
 {

@@ -2,6 +2,7 @@
 // scans from the tester simulator (one transponder linked at the table), "Gegevens Opslaan",
 // then a fresh window (a restart) and "Gegevens Openen".
 #include "HandlerGuard.h"
+#include "RiderRows.h"
 #include "SimulatorProcess.h"
 #include "StoreFixtures.h"
 #include "UnMain.h"
@@ -71,16 +72,6 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
 };
-
-void addRider(MemTable &t, int id, int bib, const QString &name, const QString &race)
-{
-    t.Insert();
-    t.FieldByName("id").SetAsInteger(id);
-    t.FieldByName("BIB").SetAsInteger(bib);
-    t.FieldByName("Ridername").SetAsString(name);
-    t.FieldByName("RaceName").SetAsString(race);
-    t.Post();
-}
 
 void trigger(TFrmTavrel &w, const char *action)
 {

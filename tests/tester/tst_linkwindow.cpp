@@ -2,6 +2,7 @@
 // simulator: a second unknown transponder arrives while the first question is open, opens a
 // question of its own on top, and both are answered and completed on their own.
 #include "HandlerGuard.h"
+#include "RiderRows.h"
 #include "SimulatorProcess.h"
 #include "StyledButton.h"
 #include "UnMain.h"
@@ -25,16 +26,6 @@ QAbstractButton *buttonWithText(QWidget *dialog, const QString &text)
             return b;
     }
     return nullptr;
-}
-
-void addRider(MemTable &t, int id, int bib, const QString &name, const QString &race)
-{
-    t.Insert();
-    t.FieldByName("id").SetAsInteger(id);
-    t.FieldByName("BIB").SetAsInteger(bib);
-    t.FieldByName("Ridername").SetAsString(name);
-    t.FieldByName("RaceName").SetAsString(race);
-    t.Post();
 }
 
 } // namespace
