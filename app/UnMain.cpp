@@ -12,7 +12,7 @@
 #include "ProgramReplacer.h"
 #include "RaceDirectorImport.h"
 #include "SerialLink.h"
-#include "StoreError.h"
+#include "UpdateError.h"
 #include "StyledButton.h"
 #include "TableModel.h"
 #include "TesterController.h"
@@ -399,7 +399,7 @@ void TFrmTavrel::MenuitemUpdateClick()
     if (!restart)
         return;
     if (!QProcess::startDetached(program, {}))
-        throw StoreError(QStringLiteral("De nieuwe versie kan niet gestart worden."));
+        throw UpdateError(QStringLiteral("De nieuwe versie kan niet gestart worden."));
     close();
 }
 

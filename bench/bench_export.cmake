@@ -1,2 +1,2 @@
-target_link_libraries(bench_export PRIVATE tavrel_store)
+target_link_libraries(bench_export PRIVATE tavrel_export)
 target_link_libraries(bench_export PRIVATE ${XLSXWRITER_LIBRARY})

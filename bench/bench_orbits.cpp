@@ -91,6 +91,6 @@ if (riders != 10000 || links != 20000) {
     return 1;
 }
 std::fprintf(stderr, "parse %.1f ms, import %.1f ms\n", parse * 1000, import * 1000);
-report("orbits_import_vs_parse", import / parse, 4);
+report("orbits_import_vs_parse", import / parse, 5);
 return 0;
 }

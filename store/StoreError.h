@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "UserError.h"
 
-#include <stdexcept>
-
-// An error of saving, loading, exporting or updating. The message is shown to the operator as
-// it stands.
-class StoreError : public std::runtime_error
+// An error of saving or loading the working data.
+class StoreError : public UserError
 {
 public:
-    explicit StoreError(const QString &message);
-    QString message() const { return QString::fromStdString(what()); }
+    using UserError::UserError;
 };

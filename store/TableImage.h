@@ -23,6 +23,11 @@ namespace TableImage {
 
 constexpr quint16 kVersion = 4;
 
+// A date and time is stored as milliseconds from day 0, where day 1 is 1 January of the year 1
+// (Julian day number 1721426).
+constexpr qint64 kJulianDayOfDayZero = 1721425;
+constexpr qint64 kMsPerDay = 86400000;
+
 // Type codes of the image; a code that is none of these is not readable.
 enum TypeCode : quint16
 {

@@ -11,8 +11,6 @@ namespace TableImage {
 
 namespace {
 
-constexpr qint64 kJulianDayOfDayZero = 1721425; // see the writer
-constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kLastDay = 3652059; // 9999-12-31
 constexpr quint16 kAutoIncrement = 555;
 

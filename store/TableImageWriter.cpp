@@ -11,10 +11,6 @@ namespace TableImage {
 
 namespace {
 
-// Julian day number of 1 January of the year 1 is 1721426; the image counts that day as 1.
-constexpr qint64 kJulianDayOfDayZero = 1721425;
-constexpr qint64 kMsPerDay = 86400000;
-
 // The image grows in one buffer written through a position, rather than by an append per
 // field: a scan table has seven values per row, and this keeps the save within a small factor
 // of the bare file write (bench_store).

@@ -1,7 +1,8 @@
 // The scan export without a window: what the workbook holds (read back with openpyxl), the
 // progress calls, cancelling, errors, and the file on disk replaced only by a whole workbook.
 #include "ScanExport.h"
-#include "StoreError.h"
+#include "ExportError.h"
+#include "ScanSnapshot.h"
 #include "WorkbookReader.h"
 #include "XlsxWriterLibrary.h"
 
@@ -296,8 +297,8 @@ private slots:
         old.close();
 
         RecordingProgress progress;
-        progress.onStep = [](int) -> bool { throw StoreError(QStringLiteral("disk full")); };
-        QVERIFY_THROWS_EXCEPTION(StoreError, ScanExport(t).Write(file, &progress));
+        progress.onStep = [](int) -> bool { throw ExportError(QStringLiteral("disk full")); };
+        QVERIFY_THROWS_EXCEPTION(ExportError, ScanExport(t).Write(file, &progress));
         QCOMPARE(progress.calls.last(), QStringLiteral("end "));
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the good export"));
@@ -346,6 +347,27 @@ private slots:
 
     // The workbook library is loaded when the first export runs; without it the export is a
     // clear error, never a crash.
+    // The serials a spreadsheet gives these moments (openpyxl's to_excel agrees), worked out
+    // without the workbook library, so a snapshot does not depend on it being loadable.
+    void snapshotDatesAreTheSpreadsheetsSerials_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<double>("serial");
+        QTest::newRow("the day before day 1") << QDateTime(QDate(1899, 12, 31), QTime(6, 0)) << 0.25;
+        QTest::newRow("day 1") << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << 1.0;
+        QTest::newRow("before the false leap day") << QDateTime(QDate(1900, 2, 28), QTime(12, 0)) << 59.5;
+        QTest::newRow("after the false leap day") << QDateTime(QDate(1900, 3, 1), QTime(0, 0)) << 61.0;
+        QTest::newRow("a race morning, milliseconds dropped")
+            << QDateTime(QDate(2026, 6, 14), QTime(7, 30, 15, 999)) << 46187.0 + 27015.0 / 86400.0;
+    }
+
+    void snapshotDatesAreTheSpreadsheetsSerials()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(double, serial);
+        QCOMPARE(SpreadsheetSerial(moment), serial);
+    }
+
     void aLibraryThatCannotBeLoadedIsAClearError_data()
     {
         QTest::addColumn<QString>("name");
@@ -368,7 +390,7 @@ private slots:
         try {
             LoadXlsxWriter(name, version);
             QFAIL("loaded");
-        } catch (const StoreError &e) {
+        } catch (const ExportError &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
         }
         QVERIFY(XlsxWriter().workbook_new != nullptr);

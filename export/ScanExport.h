@@ -35,7 +35,7 @@ class ScanExport
 public:
     explicit ScanExport(WorkingTables &tables) : m_tables(tables) {}
 
-    // Returns the number of scan rows written; errors are StoreError or TableError.
+    // Returns the number of scan rows written; errors are ExportError or TableError.
     int Write(const QString &fileName, ExportProgress *progress = nullptr);
 
     static QString FirstSheetName() { return QStringLiteral("Transponders"); }

@@ -1,6 +1,6 @@
 #include "SiblingTempFile.h"
 
-#include "StoreError.h"
+#include "ExportError.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ SiblingTempFile::SiblingTempFile(const QString &target) : m_target(target)
         if (file.error() != QFileDevice::OpenError || !QFile::exists(candidate))
             break;
     }
-    throw StoreError(QStringLiteral("Het bestand %1 kan niet worden aangemaakt: %2")
+    throw ExportError(QStringLiteral("Het bestand %1 kan niet worden aangemaakt: %2")
                          .arg(QDir::toNativeSeparators(target), lastError));
 }
 
@@ -56,7 +56,7 @@ void SiblingTempFile::Commit()
     std::error_code error;
     std::filesystem::rename(fsPath(m_path), fsPath(m_target), error);
     if (error)
-        throw StoreError(QStringLiteral("Het bestand %1 kan niet worden vervangen: %2")
+        throw ExportError(QStringLiteral("Het bestand %1 kan niet worden vervangen: %2")
                              .arg(QDir::toNativeSeparators(m_target),
                                   QString::fromLocal8Bit(error.message().c_str())));
     m_committed = true;

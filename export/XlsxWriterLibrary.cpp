@@ -1,6 +1,6 @@
 #include "XlsxWriterLibrary.h"
 
-#include "StoreError.h"
+#include "ExportError.h"
 
 #include <QLibrary>
 
@@ -13,7 +13,7 @@ void resolve(QLibrary &library, Function &function, const char *symbol)
 {
     function = reinterpret_cast<Function>(library.resolve(symbol));
     if (!function)
-        throw StoreError(QStringLiteral("De bibliotheek %1 mist de functie %2")
+        throw ExportError(QStringLiteral("De bibliotheek %1 mist de functie %2")
                              .arg(library.fileName(), QLatin1String(symbol)));
 }
 
@@ -24,7 +24,7 @@ XlsxWriterLibrary LoadXlsxWriter(const QString &name, const QString &version)
     // Never unloaded: the functions stay in use until the program ends.
     QLibrary library(name, version);
     if (!library.load())
-        throw StoreError(
+        throw ExportError(
             QStringLiteral("De bibliotheek %1 voor het schrijven van Excel-bestanden kan niet "
                            "worden geladen: %2")
                 .arg(name, library.errorString()));
@@ -39,7 +39,6 @@ XlsxWriterLibrary LoadXlsxWriter(const QString &name, const QString &version)
     resolve(library, xlsx.worksheet_write_string, "worksheet_write_string");
     resolve(library, xlsx.worksheet_write_number, "worksheet_write_number");
     resolve(library, xlsx.lxw_strerror, "lxw_strerror");
-    resolve(library, xlsx.lxw_datetime_to_excel_datetime, "lxw_datetime_to_excel_datetime");
     return xlsx;
 }
 

@@ -1,6 +1,7 @@
 #include "UpdateCheck.h"
 
-#include "StoreError.h"
+#include "UpdateError.h"
+#include "UpdateLog.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -45,7 +46,7 @@ void UpdateCheck::Start()
     QNetworkRequest request;
     try {
         request = m_server.Request(UpdateServer::InfoPath());
-    } catch (const StoreError &e) {
+    } catch (const UpdateError &e) {
         // Answered from the event loop like every other outcome.
         const QString line = QStringLiteral("Updatecontrole niet gestart: %1").arg(e.message());
         QTimer::singleShot(0, this, [this, line] { finish(Outcome::CannotConnect, line); });
@@ -119,7 +120,7 @@ void UpdateCheck::replyFinished()
 void UpdateCheck::finish(Outcome outcome, const QString &logLine)
 {
     if (!logLine.isEmpty())
-        m_server.Log(logLine);
+        AppendUpdateLog(m_server.logFile, logLine);
     m_outcome = outcome;
     emit Finished(outcome == Outcome::NewerVersion);
 }

@@ -1,6 +1,6 @@
 #include "HttpsTestServer.h"
 #include "ProgramReplacer.h"
-#include "StoreError.h"
+#include "UpdateError.h"
 #include "UpdateCheck.h"
 #include "UpdateDownload.h"
 #include "UpdateInfo.h"
@@ -441,8 +441,8 @@ void TestUpdateCheck::replacingWithADamagedCopyLeavesTheProgramAsItWas()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old program");
     old.close();
-    QVERIFY_THROWS_EXCEPTION(StoreError, ReplaceProgram(program, m_dir->filePath("missing"), {}));
-    QVERIFY_THROWS_EXCEPTION(StoreError, ReplaceProgram(program, program, QByteArray(32, 'x')));
+    QVERIFY_THROWS_EXCEPTION(UpdateError, ReplaceProgram(program, m_dir->filePath("missing"), {}));
+    QVERIFY_THROWS_EXCEPTION(UpdateError, ReplaceProgram(program, program, QByteArray(32, 'x')));
     QCOMPARE(readAll(program), QByteArray("old program"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("tavrel")});
 }

@@ -1,6 +1,6 @@
 #include "ProgramReplacer.h"
 
-#include "StoreError.h"
+#include "UpdateError.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -34,26 +34,26 @@ void ReplaceProgram(const QString &program, const QString &newFile, const QByteA
     QFile::remove(staged);
     if (!QFile::copy(newFile, staged)) {
         QFile::remove(staged);
-        throw StoreError(QStringLiteral("De nieuwe versie kan niet naast het programma gezet worden."));
+        throw UpdateError(QStringLiteral("De nieuwe versie kan niet naast het programma gezet worden."));
     }
     if (fileSha256(staged) != sha256) {
         QFile::remove(staged);
-        throw StoreError(QStringLiteral("De nieuwe versie is bij het kopiëren beschadigd."));
+        throw UpdateError(QStringLiteral("De nieuwe versie is bij het kopiëren beschadigd."));
     }
     QFile::setPermissions(staged, QFile::permissions(program));
 
     if (QFile::exists(backup) && !QFile::remove(backup)) {
         QFile::remove(staged);
-        throw StoreError(QStringLiteral("De vorige reservekopie van het programma kan niet weg."));
+        throw UpdateError(QStringLiteral("De vorige reservekopie van het programma kan niet weg."));
     }
     if (!QFile::rename(program, backup)) {
         QFile::remove(staged);
-        throw StoreError(QStringLiteral("Het programma kan niet hernoemd worden."));
+        throw UpdateError(QStringLiteral("Het programma kan niet hernoemd worden."));
     }
     if (!QFile::rename(staged, program)) {
         QFile::rename(backup, program);
         QFile::remove(staged);
-        throw StoreError(QStringLiteral("De nieuwe versie kan niet op de plaats van het programma komen."));
+        throw UpdateError(QStringLiteral("De nieuwe versie kan niet op de plaats van het programma komen."));
     }
 }
 

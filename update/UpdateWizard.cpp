@@ -1,9 +1,10 @@
 #include "UpdateWizard.h"
 
 #include "ProgramReplacer.h"
-#include "StoreError.h"
 #include "UpdateCheck.h"
 #include "UpdateDownload.h"
+#include "UpdateError.h"
+#include "UpdateLog.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -443,8 +444,8 @@ bool UpdateWizard::Install(QString &error)
 {
     try {
         ReplaceProgram(m_program, m_download->FilePath(), m_check->Info().sha256);
-    } catch (const StoreError &e) {
-        m_server.Log(QStringLiteral("Installeren mislukt: %1").arg(e.message()));
+    } catch (const UpdateError &e) {
+        AppendUpdateLog(m_server.logFile, QStringLiteral("Installeren mislukt: %1").arg(e.message()));
         m_downloadFailed = true;
         error = e.message();
         return false;

@@ -1,7 +1,6 @@
 #include "ScanSnapshot.h"
 
-#include "StoreError.h"
-#include "XlsxWriterLibrary.h"
+#include "ExportError.h"
 
 namespace {
 
@@ -23,16 +22,20 @@ QString text(const Value &v)
 
 double SpreadsheetSerial(const QDateTime &value)
 {
-    const QDate d = value.date();
+    // Spreadsheets count 1900 as a leap year: their day 60 is 29 February 1900, so the days
+    // before 1 March 1900 are one lower than a count from 30 December 1899 gives.
+    static const QDate dayZero(1899, 12, 30);
+    qint64 day = dayZero.daysTo(value.date());
+    if (day < 61)
+        --day;
     const QTime t = value.time();
-    lxw_datetime dt = {d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
-    return XlsxWriter().lxw_datetime_to_excel_datetime(&dt);
+    return double(day) + double(t.hour() * 3600 + t.minute() * 60 + t.second()) / 86400.0;
 }
 
 std::vector<ScanRow> TakeScanSnapshot(const MemTable &scans)
 {
     if (!scans.Active())
-        throw StoreError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw ExportError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     const int code = scans.ColumnIndex(QStringLiteral("transpondercode"));
     const int lastscan = scans.ColumnIndex(QStringLiteral("lastscan"));
     const int battery = scans.ColumnIndex(QStringLiteral("BatteryOK"));

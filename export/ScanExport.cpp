@@ -2,7 +2,7 @@
 
 #include "ScanSnapshot.h"
 #include "SiblingTempFile.h"
-#include "StoreError.h"
+#include "ExportError.h"
 #include "XlsxWriterLibrary.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ constexpr double kColumnWidth = 12;
 void check(const XlsxWriterLibrary &xlsx, lxw_error error)
 {
     if (error != LXW_NO_ERROR)
-        throw StoreError(QString::fromUtf8(xlsx.lxw_strerror(error)));
+        throw ExportError(QString::fromUtf8(xlsx.lxw_strerror(error)));
 }
 
 // The workbook of one export; freed unless it was written.
@@ -28,7 +28,7 @@ public:
         : m_xlsx(xlsx), m_book(xlsx.workbook_new(path.toUtf8().constData()))
     {
         if (!m_book)
-            throw StoreError(QStringLiteral("Het werkboek kan niet worden aangemaakt"));
+            throw ExportError(QStringLiteral("Het werkboek kan niet worden aangemaakt"));
     }
     ~Workbook()
     {
@@ -42,7 +42,7 @@ public:
     {
         lxw_worksheet *sheet = m_xlsx.workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!sheet)
-            throw StoreError(
+            throw ExportError(
                 QStringLiteral("Het werkblad %1 kan niet worden aangemaakt").arg(name));
         return sheet;
     }
@@ -58,7 +58,7 @@ public:
         m_book = nullptr; // closing frees it, also when writing fails
         const lxw_error error = m_xlsx.workbook_close(book);
         if (error != LXW_NO_ERROR)
-            throw StoreError(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
+            throw ExportError(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
                                  .arg(QDir::toNativeSeparators(fileName),
                                       QString::fromUtf8(m_xlsx.lxw_strerror(error))));
     }

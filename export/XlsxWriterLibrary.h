@@ -19,13 +19,12 @@ struct XlsxWriterLibrary
     decltype(&::worksheet_write_string) worksheet_write_string;
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::lxw_strerror) lxw_strerror;
-    decltype(&::lxw_datetime_to_excel_datetime) lxw_datetime_to_excel_datetime;
 };
 
-// The library, loaded on the first call and kept for the rest of the run. Throws StoreError
+// The library, loaded on the first call and kept for the rest of the run. Throws ExportError
 // when it cannot be loaded; a later call tries again.
 const XlsxWriterLibrary &XlsxWriter();
 
 // Loads the library from the given name (as QLibrary looks it up) with every function above.
-// Throws StoreError naming the library when it is missing or lacks one of them.
+// Throws ExportError naming the library when it is missing or lacks one of them.
 XlsxWriterLibrary LoadXlsxWriter(const QString &name, const QString &version);

@@ -9,7 +9,7 @@
 
 // Copies `newFile` next to `program`, checks the copy against `sha256`, renames `program` to its
 // backup and the copy to `program`. On any failure the program is left, or put back, as it was
-// and a StoreError says what failed.
+// and a UpdateError says what failed.
 void ReplaceProgram(const QString &program, const QString &newFile, const QByteArray &sha256);
 
 QString ProgramBackupPath(const QString &program);

@@ -1,6 +1,7 @@
 #include "UpdateDownload.h"
 
-#include "StoreError.h"
+#include "UpdateError.h"
+#include "UpdateLog.h"
 
 #include <QDir>
 #include <QMetaEnum>
@@ -45,7 +46,7 @@ void UpdateDownload::Start(const QString &folder)
     QNetworkRequest request;
     try {
         request = m_server.Request(m_info.file);
-    } catch (const StoreError &e) {
+    } catch (const UpdateError &e) {
         const QString line = QStringLiteral("Download niet gestart: %1").arg(e.message());
         QTimer::singleShot(0, this, [this, line] { fail(line); });
         return;
@@ -121,7 +122,7 @@ void UpdateDownload::replyFinished()
 
 void UpdateDownload::fail(const QString &logLine)
 {
-    m_server.Log(logLine);
+    AppendUpdateLog(m_server.logFile, logLine);
     m_file.reset(); // a file that did not pass is not kept
     m_ok = false;
     emit Finished(false);

@@ -25,5 +25,6 @@ struct ScanRow
 std::vector<ScanRow> TakeScanSnapshot(const MemTable &scans);
 
 // A date and time as a spreadsheet serial (days since 30 December 1899 with the time as the
-// fraction), milliseconds dropped.
+// fraction, and the spreadsheets' 29 February 1900), milliseconds dropped. Plain arithmetic, so
+// a snapshot never needs the workbook library.
 double SpreadsheetSerial(const QDateTime &value);

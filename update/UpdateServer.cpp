@@ -1,14 +1,8 @@
 #include "UpdateServer.h"
 
-#include "DataFolder.h"
-#include "StoreError.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSslCertificate>
-#include <QSslConfiguration>
+#include "UpdateError.h"
+#include "UpdateLog.h"
+#include "UpdateTls.h"
 
 namespace {
 
@@ -28,12 +22,7 @@ UpdateServer UpdateServer::FromEnvironment()
     if (!url.isEmpty())
         server.baseUrl = QUrl(url);
     server.caFile = qEnvironmentVariable("TAVREL_UPDATE_CA");
-    // The program folder is often not writable (Program Files); the data folder is the user's.
-    try {
-        server.logFile = QDir(WorkingDataFolder()).filePath(QStringLiteral("WUPDATE.LOG"));
-    } catch (const StoreError &) {
-        // No data folder: no log.
-    }
+    server.logFile = UpdateLogPath();
     return server;
 }
 
@@ -45,7 +34,7 @@ QString UpdateServer::InfoPath()
 QNetworkRequest UpdateServer::Request(const QString &path) const
 {
     if (baseUrl.scheme() != QLatin1String("https") || baseUrl.host().isEmpty())
-        throw StoreError(QStringLiteral("het serveradres is geen HTTPS-adres"));
+        throw UpdateError(QStringLiteral("het serveradres is geen HTTPS-adres"));
 
     QUrl url = baseUrl;
     QString base = url.path();
@@ -66,28 +55,6 @@ QNetworkRequest UpdateServer::Request(const QString &path) const
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!caFile.isEmpty()) {
-        const QList<QSslCertificate> cas = QSslCertificate::fromPath(caFile, QSsl::Pem);
-        if (cas.isEmpty())
-            throw StoreError(QStringLiteral("het CA-bestand bevat geen certificaat"));
-        tls.setCaCertificates(cas);
-    }
-    request.setSslConfiguration(tls);
+    request.setSslConfiguration(UpdateTlsConfiguration(caFile));
     return request;
-}
-
-void UpdateServer::Log(const QString &line) const
-{
-    if (logFile.isEmpty())
-        return;
-    QDir().mkpath(QFileInfo(logFile).absolutePath());
-    QFile file(logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
 }

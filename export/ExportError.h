@@ -1,0 +1,10 @@
+#pragma once
+
+#include "UserError.h"
+
+// An error of writing a workbook.
+class ExportError : public UserError
+{
+public:
+    using UserError::UserError;
+};

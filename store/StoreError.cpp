@@ -1,3 +1,0 @@
-#include "StoreError.h"
-
-StoreError::StoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
