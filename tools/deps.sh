@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
   libqt6network6 openssl libpugixml-dev rapidjson-dev libxlsxwriter-dev libbenchmark-dev
+  libsqlite3-dev
   xvfb xauth x11-apps imagemagick python3 python3-openpyxl
   fonts-open-sans fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
