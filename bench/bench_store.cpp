@@ -257,12 +257,25 @@ int main(int argc, char *argv[])
         return 1;
 
 #ifdef TAVREL_BENCH_SQLITE
-    double sqliteSave = 0, sqliteLoad = 0;
+    // Our side and SQLite's run in turn, so that a busy moment of a shared machine falls on
+    // both rather than on one side's runs.
+    double ourSave = 1e30, sqliteSave = 1e30, ourLoad = 1e30, sqliteLoad = 1e30;
     try {
         SqliteStore sqlite(dir.filePath(QStringLiteral("scans.sqlite")), tables.ScanTable);
-        sqliteSave = bestSeconds([&] { sqlite.save(tables.ScanTable); }, 5);
         WorkingTables fromSqlite;
-        sqliteLoad = bestSeconds([&] { sqlite.load(fromSqlite.ScanTable); }, 5);
+        for (int i = 0; i < 5; ++i) {
+            ourSave =
+                std::min(ourSave, bestSeconds([&] { SaveTableFile(tables.ScanTable, saved); }));
+            sqliteSave = std::min(sqliteSave, bestSeconds([&] { sqlite.save(tables.ScanTable); }));
+        }
+        for (int i = 0; i < 5; ++i) {
+            ourLoad =
+                std::min(ourLoad, bestSeconds([&] {
+                             LoadTableFile(loaded.ScanTable, saved, WorkingTables::ScanColumns());
+                         }));
+            sqliteLoad =
+                std::min(sqliteLoad, bestSeconds([&] { sqlite.load(fromSqlite.ScanTable); }));
+        }
         if (!sameRows(fromSqlite.ScanTable, loaded.ScanTable)) {
             std::fprintf(stderr, "the rows loaded from SQLite differ from the table file's\n");
             return 1;
@@ -271,8 +284,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "SQLite: %s\n", e.what());
         return 1;
     }
-    report("store_save_vs_sqlite", save / sqliteSave, 1);
-    report("store_load_vs_sqlite", load / sqliteLoad, 1);
+    report("store_save_vs_sqlite", ourSave / sqliteSave, 1);
+    report("store_load_vs_sqlite", ourLoad / sqliteLoad, 1);
 #else
     std::printf("store_save_vs_sqlite, store_load_vs_sqlite: skipped, built without SQLite\n");
 #endif
@@ -285,7 +298,9 @@ int main(int argc, char *argv[])
                 static_cast<long long>(bytes.size()), save * 1e3, image * 1e3, write * 1e3,
                 load * 1e3, parse * 1e3, read * 1e3);
 #ifdef TAVREL_BENCH_SQLITE
-    std::printf("  (SQLite: save %.1f ms, load %.1f ms)\n", sqliteSave * 1e3, sqliteLoad * 1e3);
+    std::printf(
+        "  (in turn with SQLite: save %.1f ms against %.1f ms, load %.1f ms against %.1f ms)\n",
+        ourSave * 1e3, sqliteSave * 1e3, ourLoad * 1e3, sqliteLoad * 1e3);
 #endif
     return 0;
 }
