@@ -390,15 +390,21 @@ void TFrmTavrel::MenuItemRiderClearClick()
 
 void TFrmTavrel::MenuitemUpdateClick()
 {
-    const QString program = QCoreApplication::applicationFilePath();
+    UpdateTarget target;
+    target.program = QCoreApplication::applicationFilePath();
     bool restart = false;
+    QString program; // empty when the installer starts the new version
     UpdateWizard wizard(
-        UpdateServer::FromEnvironment(), RunningVersion(), program,
-        [&restart](const QString &) { restart = true; }, this);
+        UpdateServer::FromEnvironment(), RunningVersion(), target,
+        [&restart, &program](const QString &newProgram) {
+            restart = true;
+            program = newProgram;
+        },
+        this);
     wizard.exec();
     if (!restart)
         return;
-    if (!QProcess::startDetached(program, {}))
+    if (!program.isEmpty() && !QProcess::startDetached(program, {}))
         throw UpdateError(QStringLiteral("De nieuwe versie kan niet gestart worden."));
     close();
 }

@@ -5,9 +5,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-namespace {
-
-QByteArray fileSha256(const QString &path)
+QByteArray FileSha256(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -17,8 +15,6 @@ QByteArray fileSha256(const QString &path)
         return QByteArray();
     return hash.result();
 }
-
-} // namespace
 
 QString ProgramBackupPath(const QString &program)
 {
@@ -36,7 +32,7 @@ void ReplaceProgram(const QString &program, const QString &newFile, const QByteA
         QFile::remove(staged);
         throw UpdateError(QStringLiteral("De nieuwe versie kan niet naast het programma gezet worden."));
     }
-    if (fileSha256(staged) != sha256) {
+    if (FileSha256(staged) != sha256) {
         QFile::remove(staged);
         throw UpdateError(QStringLiteral("De nieuwe versie is bij het kopiëren beschadigd."));
     }

@@ -14,6 +14,9 @@ void ReplaceProgram(const QString &program, const QString &newFile, const QByteA
 
 QString ProgramBackupPath(const QString &program);
 
+// The SHA-256 of a file; empty when it cannot be read.
+QByteArray FileSha256(const QString &path);
+
 // Called by a program that has started: the update that put it there worked, so the backup
 // of the version before goes. Quietly does nothing when there is none or it is still in use.
 void RemoveProgramBackup(const QString &program);

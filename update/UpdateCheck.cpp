@@ -45,7 +45,7 @@ void UpdateCheck::Start()
     m_tooLarge = false;
     QNetworkRequest request;
     try {
-        request = m_server.Request(UpdateServer::InfoPath());
+        request = m_server.Request(m_server.infoPath);
     } catch (const UpdateError &e) {
         // Answered from the event loop like every other outcome.
         const QString line = QStringLiteral("Updatecontrole niet gestart: %1").arg(e.message());

@@ -10,9 +10,29 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-UpdateDownload::UpdateDownload(UpdateServer server, UpdateInfo info, QObject *parent)
+namespace {
+
+// Enough for every format FormatOf knows.
+const qsizetype HeadSize = 8;
+
+// The last part of the server's file name, in characters every file system takes.
+QString localName(const QString &serverPath)
+{
+    QString name = serverPath.section(QLatin1Char('/'), -1);
+    for (QChar &c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') &&
+            c != QLatin1Char('-') && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("download") : name.right(80);
+}
+
+} // namespace
+
+UpdateDownload::UpdateDownload(UpdateServer server, UpdateInfo info, ExecutableFormat format,
+                               QObject *parent)
     : QObject(parent), m_server(std::move(server)), m_info(std::move(info)),
-      m_network(new QNetworkAccessManager(this))
+      m_network(new QNetworkAccessManager(this)), m_format(format)
 {
 }
 
@@ -30,14 +50,22 @@ QString UpdateDownload::FilePath() const
     return m_ok && m_file ? m_file->fileName() : QString();
 }
 
+void UpdateDownload::Keep()
+{
+    if (m_ok && m_file)
+        m_file->setAutoRemove(false);
+}
+
 void UpdateDownload::Start(const QString &folder)
 {
     m_ok = false;
     m_received = 0;
     m_abortReason.clear();
     m_hash.reset();
+    m_head.clear();
     const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
-    m_file = std::make_unique<QTemporaryFile>(QDir(dir).filePath(QStringLiteral("Tavrel-XXXXXX.download")));
+    m_file = std::make_unique<QTemporaryFile>(
+        QDir(dir).filePath(QStringLiteral("Tavrel-XXXXXX-") + localName(m_info.file)));
     if (!m_file->open()) {
         const QString line = QStringLiteral("Download niet gestart: tijdelijk bestand niet te maken");
         QTimer::singleShot(0, this, [this, line] { fail(line); });
@@ -78,6 +106,8 @@ void UpdateDownload::readChunk()
         return;
     }
     m_hash.addData(chunk);
+    if (m_head.size() < HeadSize)
+        m_head += chunk.left(HeadSize - m_head.size());
     emit Progress(m_received, m_info.size);
 }
 
@@ -109,6 +139,12 @@ void UpdateDownload::replyFinished()
     }
     if (m_hash.result() != m_info.sha256) {
         fail(QStringLiteral("Download mislukt: SHA256 wijkt af"));
+        return;
+    }
+    const ExecutableFormat format = FormatOf(m_head);
+    if (format != m_format) {
+        fail(QStringLiteral("Download mislukt: %1 in plaats van %2")
+                 .arg(FormatName(format), FormatName(m_format)));
         return;
     }
     if (!m_file->flush()) {

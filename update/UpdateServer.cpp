@@ -19,16 +19,18 @@ UpdateServer UpdateServer::FromEnvironment()
     server.user = QString::fromLatin1(BuiltInUser);
     server.password = QString::fromLatin1(BuiltInPassword);
     const QString url = qEnvironmentVariable("TAVREL_UPDATE_URL");
-    if (!url.isEmpty())
-        server.baseUrl = QUrl(url);
+    if (!url.isEmpty()) {
+        // Our credentials are for our server only: another server gets the user and password
+        // its own address carries, or none.
+        const QUrl configured(url);
+        server.baseUrl = configured.adjusted(QUrl::RemoveUserInfo);
+        server.user = configured.userName(QUrl::FullyDecoded);
+        server.password = configured.password(QUrl::FullyDecoded);
+    }
+    server.infoPath = UpdateInfoPath(BuiltPlatform());
     server.caFile = qEnvironmentVariable("TAVREL_UPDATE_CA");
     server.logFile = UpdateLogPath();
     return server;
-}
-
-QString UpdateServer::InfoPath()
-{
-    return QStringLiteral("/apps/Tavrel/Tavrel.INF");
 }
 
 QNetworkRequest UpdateServer::Request(const QString &path) const
@@ -36,7 +38,7 @@ QNetworkRequest UpdateServer::Request(const QString &path) const
     if (baseUrl.scheme() != QLatin1String("https") || baseUrl.host().isEmpty())
         throw UpdateError(QStringLiteral("het serveradres is geen HTTPS-adres"));
 
-    QUrl url = baseUrl;
+    QUrl url = baseUrl.adjusted(QUrl::RemoveUserInfo);
     QString base = url.path();
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
@@ -47,8 +49,9 @@ QNetworkRequest UpdateServer::Request(const QString &path) const
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TWebUpdate"));
     // Sent with every request, so no exchange ever waits for a challenge or asks anyone.
-    request.setRawHeader("Authorization",
-                         "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64());
+    if (!user.isEmpty() || !password.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64());
     request.setTransferTimeout(receiveTimeoutMs);
     // A redirect would carry the credentials elsewhere; it counts as an error instead.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UpdatePlatform.h"
+
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -10,6 +12,7 @@
 struct UpdateServer
 {
     QUrl baseUrl;
+    // Sent as HTTP Basic authentication; with neither, no Authorization header is sent.
     QString user;
     QString password;
     int receiveTimeoutMs = 7500;
@@ -18,12 +21,14 @@ struct UpdateServer
     // Where failures are written (AppendUpdateLog); empty means no log.
     QString logFile;
 
-    // The built-in server, with TAVREL_UPDATE_URL (base address) and TAVREL_UPDATE_CA (CA file)
-    // from the environment when they are set, and the log in its usual place.
+    // The built-in server and this platform's information file, with the built-in credentials, or
+    // the server TAVREL_UPDATE_URL names with only the user and password that address carries
+    // (https://user:password@host); TAVREL_UPDATE_CA (CA file) from the environment when set, and
+    // the log in its usual place.
     static UpdateServer FromEnvironment();
 
-    // Path of the information file on the server.
-    static QString InfoPath();
+    // Path of the information file on the server: the one of the platform built for.
+    QString infoPath;
 
     // A GET of `path` on the server with the user agent, the Basic credentials, the time-out
     // and the certificate settings. Throws UpdateError when the address is not HTTPS or the CA

@@ -1,6 +1,5 @@
 #include "UpdateWizard.h"
 
-#include "ProgramReplacer.h"
 #include "UpdateCheck.h"
 #include "UpdateDownload.h"
 #include "UpdateError.h"
@@ -9,12 +8,14 @@
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
@@ -49,6 +50,8 @@ const QString UpdateComplete = QStringLiteral("Update volledig ...");
 const QString RestartInfo = QStringLiteral("Druk Herstarten om de nieuwe versie te starten.");
 const QString WhatsNewPopup = QStringLiteral("Bekijken in kladblok");
 const QString LicensePopup = QStringLiteral("Bekijken in kladblok");
+const QString InstallFailed =
+    QStringLiteral("De update is gedownload maar kon niet worden geïnstalleerd: %1");
 } // namespace Dutch
 
 namespace {
@@ -178,7 +181,12 @@ private:
                 newer += QLatin1Char(' ') + check.Info().date.toString(QStringLiteral("dd/MM/yyyy"));
             if (check.Info().time.isValid())
                 newer += QLatin1Char(' ') + check.Info().time.toString(QStringLiteral("hh:mm"));
-            m_text->setText(NewVersionAvail + QStringLiteral("\n\n") + current + QLatin1Char('\n') + newer);
+            QString text =
+                NewVersionAvail + QStringLiteral("\n\n") + current + QLatin1Char('\n') + newer;
+            // What stops the update is said now, not after a download.
+            if (!w->Plan().blocked.isEmpty())
+                text += QStringLiteral("\n\n") + w->Plan().blocked;
+            m_text->setText(text);
             break;
         }
         case UpdateCheck::Outcome::NoNewerVersion:
@@ -196,7 +204,7 @@ private:
             break;
         }
         setButtonText(QWizard::NextButton, nextCaption(w, UpdateWizard::CheckPage));
-        setFinalPage(check.Result() != UpdateCheck::Outcome::NewerVersion);
+        setFinalPage(w->NextAfter(UpdateWizard::CheckPage) == -1);
         emit completeChanged();
     }
 
@@ -309,19 +317,14 @@ private:
 
     void finished(bool ok)
     {
-        UpdateWizard *w = owner();
         m_done = true;
-        QString error;
-        if (!ok) {
-            m_result->setText(FailedDownload);
-        } else if (!w->Install(error)) {
-            m_result->setText(FailedDownload + QLatin1Char('\n') + error);
-        } else {
+        if (ok) {
             emit completeChanged();
-            w->next();
+            owner()->next();
             return;
         }
         // Nothing was installed: the operator can only leave.
+        m_result->setText(FailedDownload);
         setFinalPage(true);
         emit completeChanged();
     }
@@ -338,20 +341,33 @@ public:
     CompleteWizardPage()
     {
         setObjectName(QStringLiteral("CompletePage"));
-        addText(createLayout(UpdateComplete), QStringLiteral("RestartText"), RestartInfo);
+        m_text = addText(createLayout(UpdateComplete), QStringLiteral("RestartText"), RestartInfo);
         setButtonText(QWizard::FinishButton, RestartButton);
     }
+
+    // "Herstarten" installed nothing: the program stays as it was and can only be left.
+    void ShowInstallError(const QString &error)
+    {
+        setHeading(QString());
+        m_text->setText(InstallFailed.arg(error));
+        setButtonText(QWizard::FinishButton, ExitButton);
+    }
+
+private:
+    QLabel *m_text = nullptr;
 };
 
 } // namespace
 
-UpdateWizard::UpdateWizard(UpdateServer server, VersionNumber current, QString program,
+UpdateWizard::UpdateWizard(UpdateServer server, VersionNumber current, UpdateTarget target,
                            RestartHook restart, QWidget *parent)
-    : QWizard(parent), m_server(std::move(server)), m_current(current),
-      m_program(std::move(program)), m_restart(std::move(restart)),
+    : QWizard(parent), m_server(std::move(server)), m_current(current), m_target(std::move(target)),
+      m_restart(std::move(restart)),
       m_viewer([](const QUrl &file) { return QDesktopServices::openUrl(file); })
 {
     setObjectName(QStringLiteral("WebUpdateWizard1"));
+    // The information file that names a download this platform can install.
+    m_server.infoPath = UpdateInfoPath(m_target.platform);
     setWindowTitle(QStringLiteral("DRAV Tavrel"));
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
@@ -397,7 +413,7 @@ int UpdateWizard::NextAfter(int page) const
     case CheckPage:
         if (checking)
             return DownloadPage;
-        if (!info)
+        if (!info || !m_plan.blocked.isEmpty())
             return -1;
         if (!info->whatsNew.isEmpty())
             return WhatsNewPage;
@@ -415,8 +431,16 @@ int UpdateWizard::NextAfter(int page) const
 
 void UpdateWizard::accept()
 {
-    if (currentId() == CompletePage && m_restart)
-        m_restart(m_program);
+    if (currentId() == CompletePage && !m_installFailed) {
+        QString error;
+        if (!Install(error)) {
+            m_installFailed = true;
+            static_cast<CompleteWizardPage *>(page(CompletePage))->ShowInstallError(error);
+            return;
+        }
+        if (m_restart)
+            m_restart(m_startAfter);
+    }
     QWizard::accept();
 }
 
@@ -424,7 +448,13 @@ void UpdateWizard::StartCheck()
 {
     delete m_check;
     m_check = new UpdateCheck(m_server, m_current, this);
-    connect(m_check, &UpdateCheck::Finished, this, &UpdateWizard::CheckFinished);
+    connect(m_check, &UpdateCheck::Finished, this, [this](bool newerVersion) {
+        m_plan = InstallPlan();
+        if (newerVersion)
+            m_plan = PlanInstall(m_target.platform, m_target.program, m_check->Info().size,
+                                 ReadInstallFolders(m_target.program, QDir::tempPath()));
+        emit CheckFinished();
+    });
     m_check->Start();
 }
 
@@ -432,7 +462,7 @@ void UpdateWizard::StartDownload()
 {
     delete m_download;
     m_downloadFailed = false;
-    m_download = new UpdateDownload(m_server, m_check->Info(), this);
+    m_download = new UpdateDownload(m_server, m_check->Info(), m_plan.format, this);
     connect(m_download, &UpdateDownload::Finished, this, [this](bool ok) {
         m_downloadFailed = !ok;
         emit DownloadFinished(ok);
@@ -442,14 +472,18 @@ void UpdateWizard::StartDownload()
 
 bool UpdateWizard::Install(QString &error)
 {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     try {
-        ReplaceProgram(m_program, m_download->FilePath(), m_check->Info().sha256);
+        m_startAfter =
+            InstallDownload(m_target, m_plan.route, m_download->FilePath(), m_check->Info().sha256);
     } catch (const UpdateError &e) {
         AppendUpdateLog(m_server.logFile, QStringLiteral("Installeren mislukt: %1").arg(e.message()));
-        m_downloadFailed = true;
         error = e.message();
         return false;
     }
+    if (m_plan.route == InstallRoute::RunInstaller)
+        m_download->Keep();
     return true;
 }
 

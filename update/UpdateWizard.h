@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UpdateInstall.h"
 #include "UpdateServer.h"
 #include "VersionNumber.h"
 
@@ -11,23 +12,26 @@
 class UpdateCheck;
 class UpdateDownload;
 
-// The update wizard: welcome, check, what's new, licence, download and install, restart. Modal
-// over the main window; the operator's only way to replace the program.
+// The update wizard: welcome, check, what's new, licence, download, and install on "Herstarten".
+// Modal over the main window; the operator's only way to replace the program. Nothing is
+// installed before "Herstarten", so closing the wizard on any page leaves the program whole.
 //
-// The program file to replace and what "Herstarten" does are given, so tests can install into a
-// copy and watch the restart instead of ending themselves.
+// The program file to replace, its platform and what "Herstarten" does are given, so tests can
+// install into a copy and watch the restart instead of ending themselves.
 class UpdateWizard : public QWizard
 {
     Q_OBJECT
 public:
+    // Called after "Herstarten" installed the update: the window starts `program` (none when an
+    // installer starts the new version itself) and ends as a close does.
     using RestartHook = std::function<void(const QString &program)>;
     // Opens a file in the system's text viewer; false when it could not.
     using TextViewer = std::function<bool(const QUrl &file)>;
 
     enum PageId { WelcomePage, CheckPage, WhatsNewPage, LicensePage, DownloadPage, CompletePage };
 
-    UpdateWizard(UpdateServer server, VersionNumber current, QString program, RestartHook restart,
-                 QWidget *parent = nullptr);
+    UpdateWizard(UpdateServer server, VersionNumber current, UpdateTarget target,
+                 RestartHook restart, QWidget *parent = nullptr);
     ~UpdateWizard() override;
 
     int nextId() const override;
@@ -40,7 +44,9 @@ public:
     UpdateCheck *Check() const { return m_check; }
     void StartDownload();
     UpdateDownload *Download() const { return m_download; }
-    // Installs the checked download; false with the reason in `error` when nothing was replaced.
+    // How the update would be installed; read when the check found a newer version.
+    const InstallPlan &Plan() const { return m_plan; }
+    // Installs the checked download; false with the reason in `error` when nothing was installed.
     bool Install(QString &error);
 
     // What "Bekijken in kladblok" uses; the system's viewer unless a test records the call.
@@ -55,7 +61,10 @@ signals:
 private:
     UpdateServer m_server;
     VersionNumber m_current;
-    QString m_program;
+    UpdateTarget m_target;
+    InstallPlan m_plan;
+    QString m_startAfter; // what the restart starts, once installed
+    bool m_installFailed = false;
     RestartHook m_restart;
     TextViewer m_viewer;
     UpdateCheck *m_check = nullptr;

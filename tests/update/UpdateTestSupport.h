@@ -7,12 +7,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// The built-in server settings pointed at a loopback test server, trusting `caFile`, logging
-// into `logFile`.
+// The user and password the loopback server's address carries in loopbackServer().
+const char *const LoopbackUser = "jury";
+const char *const LoopbackPassword = "t0p:Geheim";
+
+// The server settings of TAVREL_UPDATE_URL pointed at a loopback test server, with the loopback
+// credentials in its address, trusting `caFile`, logging into `logFile`.
 inline UpdateServer loopbackServer(const HttpsTestServer &server, const QString &caFile,
                                    const QString &logFile)
 {
-    qputenv("TAVREL_UPDATE_URL", server.baseUrl().toUtf8());
+    QUrl url(server.baseUrl());
+    url.setUserName(QString::fromLatin1(LoopbackUser));
+    url.setPassword(QString::fromLatin1(LoopbackPassword));
+    qputenv("TAVREL_UPDATE_URL", url.toString().toUtf8());
     qputenv("TAVREL_UPDATE_CA", caFile.toUtf8());
     UpdateServer settings = UpdateServer::FromEnvironment();
     settings.logFile = logFile;

@@ -1,21 +1,39 @@
+#include "DataFolder.h"
 #include "HttpsTestServer.h"
 #include "ProgramReplacer.h"
 #include "UpdateError.h"
 #include "UpdateCheck.h"
 #include "UpdateDownload.h"
 #include "UpdateInfo.h"
+#include "UpdateInstall.h"
+#include "UpdateLog.h"
 #include "UpdateTestSupport.h"
 #include "VersionNumber.h"
 
 #include "TavrelVersion.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QSslSocket>
 #include <QTest>
 
 #include <memory>
 
 Q_DECLARE_METATYPE(UpdateCheck::Outcome)
+Q_DECLARE_METATYPE(UpdatePlatform)
+Q_DECLARE_METATYPE(InstallRoute)
+
+namespace {
+
+// The information file of the platform these tests run on.
+const QByteArray InfoPath = UpdateInfoPath(BuiltPlatform()).toUtf8();
+
+// First bytes of each platform's downloads.
+const QByteArray Elf = QByteArray::fromHex("7f454c46020101");
+const QByteArray Mz = QByteArray::fromHex("4d5a9000");
+const QByteArray DebianArchive = "!<arch>\ndebian-binary   ";
+
+} // namespace
 
 class TestUpdateCheck : public QObject
 {
@@ -30,19 +48,28 @@ private slots:
     void informationFileGivesVersionFileSizeHashAndTexts();
     void informationFileWithoutARequiredValueIsRejected_data();
     void informationFileWithoutARequiredValueIsRejected();
+    void eachPlatformReadsItsOwnInformationFile();
 
     void checkAnswersFromTheServer_data();
     void checkAnswersFromTheServer();
     void newerVersionWithoutAFileIsNotAnnounced();
     void checkSendsBasicCredentialsAndTheUserAgent();
+    void builtInCredentialsGoOnlyToTheBuiltInServer_data();
+    void builtInCredentialsGoOnlyToTheBuiltInServer();
     void serverThatNeverAnswersEndsInTheTimeOut();
     void certificateFromAnUnknownCaIsRefused();
     void addressThatIsNotHttpsIsNeverAsked();
     void logThatCannotBeWrittenIsSkipped();
+    void logNeverCreatesTheDataFolder();
     void checkDeletedWhileRunningStaysQuiet();
 
     void downloadIsKeptOnlyWhenSizeAndHashMatch_data();
     void downloadIsKeptOnlyWhenSizeAndHashMatch();
+    void downloadOfAnotherPlatformsFormatIsRefused_data();
+    void downloadOfAnotherPlatformsFormatIsRefused();
+    void installIsPlannedBeforeTheDownload_data();
+    void installIsPlannedBeforeTheDownload();
+    void writableFolderIsFoundByTrying();
     void replacingRenamesTheProgramAndKeepsTheOldOneAsBackup();
     void replacingWithADamagedCopyLeavesTheProgramAsItWas();
 
@@ -200,6 +227,22 @@ void TestUpdateCheck::informationFileWithoutARequiredValueIsRejected()
     QVERIFY2(message.contains(error, Qt::CaseInsensitive), qPrintable(message));
 }
 
+void TestUpdateCheck::eachPlatformReadsItsOwnInformationFile()
+{
+    QCOMPARE(UpdateInfoPath(UpdatePlatform::Windows), QStringLiteral("/apps/Tavrel/Tavrel.INF"));
+    QCOMPARE(UpdateInfoPath(UpdatePlatform::Linux), QStringLiteral("/apps/Tavrel/Tavrel-linux.INF"));
+#ifdef Q_OS_WIN
+    QCOMPARE(BuiltPlatform(), UpdatePlatform::Windows);
+#else
+    QCOMPARE(BuiltPlatform(), UpdatePlatform::Linux);
+#endif
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", "program"));
+    UpdateCheck check(settings(), VersionNumber(1, 0, 0, 0));
+    QCOMPARE(runCheck(check), UpdateCheck::Outcome::NewerVersion);
+    QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(m_server->requests.first().path, UpdateInfoPath(BuiltPlatform()).toUtf8());
+}
+
 void TestUpdateCheck::checkAnswersFromTheServer_data()
 {
     QTest::addColumn<QByteArray>("version"); // empty: no information file
@@ -238,7 +281,7 @@ void TestUpdateCheck::checkAnswersFromTheServer()
     if (wrongPassword)
         server.password = QStringLiteral("123456789");
     if (!version.isEmpty())
-        m_server->setResponse("/apps/Tavrel/Tavrel.INF", status,
+        m_server->setResponse(InfoPath, status,
                               version == "x" ? QByteArray("garbage") : infoFile(version, "program"));
 
     UpdateCheck check(server, VersionNumber(1, 0, 0, 0));
@@ -264,7 +307,7 @@ void TestUpdateCheck::newerVersionWithoutAFileIsNotAnnounced()
     QVERIFY(info.file.isEmpty());
     QCOMPARE(info.whatsNew, QStringLiteral("Binnenkort."));
 
-    m_server->setResponse("/apps/Tavrel/Tavrel.INF", 200, text);
+    m_server->setResponse(InfoPath, 200, text);
     UpdateCheck check(settings(), VersionNumber(1, 0, 0, 0));
     QSignalSpy finished(&check, &UpdateCheck::Finished);
     QCOMPARE(runCheck(check), UpdateCheck::Outcome::NoFilesFound);
@@ -276,21 +319,58 @@ void TestUpdateCheck::newerVersionWithoutAFileIsNotAnnounced()
 
 void TestUpdateCheck::checkSendsBasicCredentialsAndTheUserAgent()
 {
-    m_server->setResponse("/apps/Tavrel/Tavrel.INF", 200, infoFile("2.0.0.0", "program"));
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", "program"));
     UpdateCheck check(settings(), VersionNumber(1, 0, 0, 0));
     QCOMPARE(runCheck(check), UpdateCheck::Outcome::NewerVersion);
     QCOMPARE(m_server->requests.size(), 1);
     const HttpsTestServer::Request &request = m_server->requests.first();
     QCOMPARE(request.method, QByteArray("GET"));
-    QCOMPARE(request.path, QByteArray("/apps/Tavrel/Tavrel.INF"));
+    QCOMPARE(request.path, InfoPath);
     QCOMPARE(request.headers.value("user-agent"), QByteArray("TWebUpdate"));
-    const QByteArray authorization = request.headers.value("authorization");
-    QVERIFY(authorization.startsWith("Basic "));
-    const QList<QByteArray> credentials = QByteArray::fromBase64(authorization.mid(6)).split(':');
+    QCOMPARE(request.headers.value("authorization"),
+             "Basic " + QByteArray(LoopbackUser).append(':').append(LoopbackPassword).toBase64());
+    QCOMPARE(check.Info().version.Text(), QStringLiteral("2.0.0.0"));
+
+    // The built-in server's password is nine characters.
+    qunsetenv("TAVREL_UPDATE_URL");
+    const QByteArray builtIn =
+        UpdateServer::FromEnvironment().Request(QStringLiteral("/x")).rawHeader("Authorization");
+    QVERIFY(builtIn.startsWith("Basic "));
+    const QList<QByteArray> credentials = QByteArray::fromBase64(builtIn.mid(6)).split(':');
     QCOMPARE(credentials.size(), 2);
     QVERIFY(!credentials[0].isEmpty());
     QCOMPARE(credentials[1].size(), 9);
-    QCOMPARE(check.Info().version.Text(), QStringLiteral("2.0.0.0"));
+}
+
+void TestUpdateCheck::builtInCredentialsGoOnlyToTheBuiltInServer_data()
+{
+    QTest::addColumn<QString>("userInfo"); // put in TAVREL_UPDATE_URL before the host
+    QTest::addColumn<QByteArray>("sent");  // the credentials the server gets; empty: none
+
+    QTest::newRow("address without credentials") << "" << QByteArray();
+    QTest::newRow("address with its own") << "ploeg:w8%40rd@" << QByteArray("ploeg:w8@rd");
+    QTest::newRow("address with a user only") << "ploeg@" << QByteArray("ploeg:");
+}
+
+void TestUpdateCheck::builtInCredentialsGoOnlyToTheBuiltInServer()
+{
+    QFETCH(QString, userInfo);
+    QFETCH(QByteArray, sent);
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", "program"));
+    const QString url = m_server->baseUrl().replace(QLatin1String("https://"),
+                                                    QStringLiteral("https://") + userInfo);
+    qputenv("TAVREL_UPDATE_URL", url.toUtf8());
+    qputenv("TAVREL_UPDATE_CA", m_certs->caFile().toUtf8());
+    UpdateServer server = UpdateServer::FromEnvironment();
+    server.logFile = logFile();
+    UpdateCheck check(server, VersionNumber(1, 0, 0, 0));
+    QCOMPARE(runCheck(check), UpdateCheck::Outcome::NewerVersion);
+    QCOMPARE(m_server->requests.size(), 1);
+    const QByteArray authorization = m_server->requests.first().headers.value("authorization");
+    if (sent.isEmpty())
+        QVERIFY2(authorization.isEmpty(), authorization.constData());
+    else
+        QCOMPARE(QByteArray::fromBase64(authorization.mid(6)), sent);
 }
 
 void TestUpdateCheck::serverThatNeverAnswersEndsInTheTimeOut()
@@ -310,7 +390,7 @@ void TestUpdateCheck::serverThatNeverAnswersEndsInTheTimeOut()
 
 void TestUpdateCheck::certificateFromAnUnknownCaIsRefused()
 {
-    m_server->setResponse("/apps/Tavrel/Tavrel.INF", 200, infoFile("2.0.0.0", "program"));
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", "program"));
     UpdateCheck check(loopbackServer(*m_server, m_certs->otherCaFile(), logFile()),
                       VersionNumber(1, 0, 0, 0));
     QCOMPARE(runCheck(check), UpdateCheck::Outcome::CannotConnect);
@@ -341,6 +421,25 @@ void TestUpdateCheck::logThatCannotBeWrittenIsSkipped()
     QCOMPARE(runCheck(check), UpdateCheck::Outcome::NoUpdateOnServer);
 }
 
+void TestUpdateCheck::logNeverCreatesTheDataFolder()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString dataFolder = WorkingDataFolder();
+    QVERIFY(dataFolder.contains(QLatin1String(".qttest")));
+    QDir(dataFolder).removeRecursively();
+    UpdateServer server = settings();
+    server.logFile = UpdateLogPath();
+    QVERIFY(!server.logFile.isEmpty());
+    QFile::remove(server.logFile);
+
+    UpdateCheck check(server, VersionNumber(1, 0, 0, 0));
+    QCOMPARE(runCheck(check), UpdateCheck::Outcome::NoUpdateOnServer);
+    QVERIFY2(readAll(server.logFile).contains("ContentNotFoundError"), qPrintable(server.logFile));
+    QVERIFY2(!QFileInfo::exists(dataFolder), qPrintable(dataFolder));
+    QFile::remove(server.logFile);
+    QStandardPaths::setTestModeEnabled(false);
+}
+
 void TestUpdateCheck::checkDeletedWhileRunningStaysQuiet()
 {
     m_server->setSilent(true);
@@ -360,7 +459,7 @@ void TestUpdateCheck::downloadIsKeptOnlyWhenSizeAndHashMatch_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("logged");
 
-    const QByteArray program(200000, 'P');
+    const QByteArray program = Elf + QByteArray(200000 - Elf.size(), 'P');
     QTest::newRow("the file as described") << program << 200 << true << "";
     QTest::newRow("cut off") << program.left(150000) << 200 << false << "150000 van 200000";
     QTest::newRow("too long") << program + "X" << 200 << false << "meer bytes";
@@ -377,7 +476,7 @@ void TestUpdateCheck::downloadIsKeptOnlyWhenSizeAndHashMatch()
     QFETCH(bool, ok);
     QFETCH(QString, logged);
 
-    const QByteArray program(200000, 'P');
+    const QByteArray program = Elf + QByteArray(200000 - Elf.size(), 'P');
     UpdateInfo info;
     QString error;
     QVERIFY(ParseUpdateInfo(infoFile("2.0.0.0", program), info, error));
@@ -385,7 +484,7 @@ void TestUpdateCheck::downloadIsKeptOnlyWhenSizeAndHashMatch()
         m_server->setResponse("/apps/Tavrel/Tavrel.bin", status, served);
 
     QTemporaryDir folder;
-    UpdateDownload download(settings(), info);
+    UpdateDownload download(settings(), info, ExecutableFormat::LinuxProgram);
     QSignalSpy finished(&download, &UpdateDownload::Finished);
     QSignalSpy progress(&download, &UpdateDownload::Progress);
     download.Start(folder.path());
@@ -394,6 +493,8 @@ void TestUpdateCheck::downloadIsKeptOnlyWhenSizeAndHashMatch()
     if (ok) {
         QCOMPARE(readAll(download.FilePath()), program);
         QVERIFY(download.FilePath().startsWith(folder.path()));
+        QVERIFY2(download.FilePath().endsWith(QLatin1String("-Tavrel.bin")),
+                 qPrintable(download.FilePath()));
         QCOMPARE(progress.last().at(0).toLongLong(), qint64(program.size()));
         QVERIFY(!QFile::exists(logFile()));
     } else {
@@ -401,6 +502,143 @@ void TestUpdateCheck::downloadIsKeptOnlyWhenSizeAndHashMatch()
         QVERIFY2(QDir(folder.path()).isEmpty(), "a download that failed is not kept");
         QVERIFY2(readAll(logFile()).contains(logged.toUtf8()), readAll(logFile()).constData());
     }
+}
+
+void TestUpdateCheck::downloadOfAnotherPlatformsFormatIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<ExecutableFormat>("wanted");
+    QTest::addColumn<QString>("logged"); // empty: the download is kept
+
+    using F = ExecutableFormat;
+    QTest::newRow("Linux program for Linux") << Elf << F::LinuxProgram << "";
+    QTest::newRow("Windows installer for Windows") << Mz << F::WindowsProgram << "";
+    QTest::newRow("Windows installer for Linux")
+        << Mz << F::LinuxProgram << "Windows-programma (MZ) in plaats van Linux-programma (ELF)";
+    QTest::newRow("Debian package for a program in its own folder")
+        << DebianArchive << F::LinuxProgram << "Debian-pakket in plaats van Linux-programma (ELF)";
+    QTest::newRow("Linux program for Windows")
+        << Elf << F::WindowsProgram << "Linux-programma (ELF) in plaats van Windows-programma (MZ)";
+    QTest::newRow("web page for Windows")
+        << QByteArray("<html>") << F::WindowsProgram << "onbekend formaat in plaats van Windows";
+    QTest::newRow("one byte") << QByteArray("M") << F::WindowsProgram << "onbekend formaat";
+}
+
+void TestUpdateCheck::downloadOfAnotherPlatformsFormatIsRefused()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(ExecutableFormat, wanted);
+    QFETCH(QString, logged);
+    const QByteArray program = head + QByteArray(head.size() > 1 ? 70000 : 0, 'p');
+    UpdateInfo info;
+    QString error;
+    QVERIFY(ParseUpdateInfo(infoFile("2.0.0.0", program), info, error));
+    m_server->setResponse("/apps/Tavrel/Tavrel.bin", 200, program);
+
+    QTemporaryDir folder;
+    UpdateDownload download(settings(), info, wanted);
+    QSignalSpy finished(&download, &UpdateDownload::Finished);
+    download.Start(folder.path());
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.first().first().toBool(), logged.isEmpty());
+    if (logged.isEmpty()) {
+        QCOMPARE(readAll(download.FilePath()), program);
+        return;
+    }
+    QVERIFY(download.FilePath().isEmpty());
+    QVERIFY2(QDir(folder.path()).isEmpty(), "a refused download is not kept");
+    const QString log = QString::fromUtf8(readAll(logFile()));
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QCOMPARE(log.count(QLatin1Char('\n')), 1);
+}
+
+void TestUpdateCheck::installIsPlannedBeforeTheDownload_data()
+{
+    QTest::addColumn<UpdatePlatform>("platform");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<qint64>("programFree"); // MB, -1 unknown
+    QTest::addColumn<qint64>("tempFree");    // MB, -1 unknown
+    QTest::addColumn<bool>("sameDisk");
+    QTest::addColumn<InstallRoute>("route");
+    QTest::addColumn<QString>("blocked"); // part of the reason; empty: it can go on
+
+    using P = UpdatePlatform;
+    using R = InstallRoute;
+    const QString home = QStringLiteral("/home/jury/Tavrel/tavrel");
+    const QString programFiles = QStringLiteral("C:/Program Files/Tavrel/tavrel.exe");
+    // A download of 10 MB.
+    QTest::newRow("Windows, Program Files: the installer")
+        << P::Windows << programFiles << false << qint64(1) << qint64(100) << false
+        << R::RunInstaller << "";
+    QTest::newRow("Windows, own folder: the installer too, for the libraries beside it")
+        << P::Windows << "D:/Tavrel/tavrel.exe" << true << qint64(100) << qint64(100) << false
+        << R::RunInstaller << "";
+    QTest::newRow("Windows, temporary folder full")
+        << P::Windows << programFiles << false << qint64(100) << qint64(5) << false
+        << R::RunInstaller << "te weinig vrije schijfruimte voor de update in \\tmp: 10 MB nodig";
+    QTest::newRow("Linux, own folder") << P::Linux << home << true << qint64(100) << qint64(100)
+                                       << false << R::ReplaceProgram << "";
+    QTest::newRow("Linux, free space unknown") << P::Linux << home << true << qint64(-1)
+                                               << qint64(-1) << false << R::ReplaceProgram << "";
+    QTest::newRow("Linux, folder the user cannot write")
+        << P::Linux << "/opt/tavrel/tavrel" << false << qint64(100) << qint64(100) << false
+        << R::PackageManager
+        << "Tavrel staat in een map die alleen het systeem kan wijzigen (/opt/tavrel), zoals bij "
+           "een geïnstalleerd pakket. De nieuwe versie komt via het pakketbeheer van het systeem.";
+    QTest::newRow("Linux, package even for an administrator")
+        << P::Linux << "/usr/bin/tavrel" << true << qint64(100) << qint64(100) << true
+        << R::PackageManager << "pakketbeheer";
+    QTest::newRow("Linux, program folder full")
+        << P::Linux << home << true << qint64(5) << qint64(100) << false << R::ReplaceProgram
+        << "in /home/jury/Tavrel: 10 MB nodig, 5 MB vrij.";
+    QTest::newRow("Linux, one disk holds the download and its copy")
+        << P::Linux << home << true << qint64(15) << qint64(15) << true << R::ReplaceProgram
+        << "20 MB nodig, 15 MB vrij.";
+}
+
+void TestUpdateCheck::installIsPlannedBeforeTheDownload()
+{
+    QFETCH(UpdatePlatform, platform);
+    QFETCH(QString, program);
+    QFETCH(bool, writable);
+    QFETCH(qint64, programFree);
+    QFETCH(qint64, tempFree);
+    QFETCH(bool, sameDisk);
+    QFETCH(InstallRoute, route);
+    QFETCH(QString, blocked);
+    const qint64 mb = 1024 * 1024;
+    InstallFolders folders;
+    folders.programFolderWritable = writable;
+    folders.programFolderFree = programFree < 0 ? -1 : programFree * mb;
+    folders.tempFolder = QStringLiteral("/tmp");
+    folders.tempFree = tempFree < 0 ? -1 : tempFree * mb;
+    folders.sameDisk = sameDisk;
+    const InstallPlan plan = PlanInstall(platform, program, 10 * mb, folders);
+    QCOMPARE(plan.route, route);
+    QCOMPARE(plan.format, platform == UpdatePlatform::Windows ? ExecutableFormat::WindowsProgram
+                                                              : ExecutableFormat::LinuxProgram);
+    if (blocked.isEmpty())
+        QVERIFY2(plan.blocked.isEmpty(), qPrintable(plan.blocked));
+    else
+        QVERIFY2(plan.blocked.contains(blocked), qPrintable(plan.blocked));
+    // Silent, as an update, into the program's own folder (NSIS wants /D= unquoted and last).
+    if (program.startsWith(QLatin1String("C:/Program Files")))
+        QCOMPARE(InstallerArguments(program),
+                 (QStringList{"/S", "/UPDATE", "/D=C:\\Program Files\\Tavrel"}));
+}
+
+void TestUpdateCheck::writableFolderIsFoundByTrying()
+{
+    const InstallFolders own = ReadInstallFolders(m_dir->filePath("tavrel"), QDir::tempPath());
+    QVERIFY(own.programFolderWritable);
+    QVERIFY(own.programFolderFree > 0);
+    QVERIFY(own.tempFree > 0);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+#ifndef Q_OS_WIN
+    // Nobody can make a file in /proc, an administrator neither, whatever its mode says.
+    QVERIFY(!ReadInstallFolders(QStringLiteral("/proc/tavrel"), QDir::tempPath()).programFolderWritable);
+#endif
 }
 
 void TestUpdateCheck::replacingRenamesTheProgramAndKeepsTheOldOneAsBackup()

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *const InfoPath = "/apps/Tavrel/Tavrel.INF";
+const QByteArray InfoPath = UpdateInfoPath(BuiltPlatform()).toUtf8();
 
 // Collects the messages the error box would show.
 class ErrorBoxRecorder

@@ -1,5 +1,6 @@
 #include "HttpsTestServer.h"
 #include "ProgramReplacer.h"
+#include "UpdateLog.h"
 #include "UpdateTestSupport.h"
 #include "UpdateWizard.h"
 
@@ -13,9 +14,12 @@
 
 namespace {
 
-const char *const InfoPath = "/apps/Tavrel/Tavrel.INF";
+// The information file of the platform these tests run on.
+const QByteArray InfoPath = UpdateInfoPath(BuiltPlatform()).toUtf8();
 const char *const ProgramPath = "/apps/Tavrel/Tavrel.bin";
-const QByteArray NewProgram = QByteArray("new program ").repeated(20000);
+const QByteArray NewProgram =
+    QByteArray::fromHex("7f454c46") + QByteArray("new program ").repeated(20000);
+const QByteArray NewInstaller = "MZ" + QByteArray("installer ").repeated(20000);
 const QByteArray Texts = "[WhatsNew]\r\nSnellere import.\r\n[License]\r\nAlleen voor DRAV.\r\n";
 
 QString textOf(QWizard &wizard, const char *name)
@@ -43,14 +47,27 @@ private slots:
     void checkWithoutANewerVersionEndsTheWizard_data();
     void checkWithoutANewerVersionEndsTheWizard();
 
+    void downloadOfAnotherPlatformsProgramReplacesNothing();
+    void programFolderThatCannotBeWrittenStopsBeforeTheDownload();
+    void windowsRunsTheInstallerInPlaceOfReplacingTheProgram_data();
+    void windowsRunsTheInstallerInPlaceOfReplacingTheProgram();
+    void lastPageClosedWithoutRestartLeavesTheProgramAsItWas_data();
+    void lastPageClosedWithoutRestartLeavesTheProgramAsItWas();
+    void installThatFailsAfterAGoodDownloadSaysSo();
+
 private:
     struct Run
     {
         std::unique_ptr<UpdateWizard> wizard;
         QStringList restarts;
         QList<QUrl> viewed;
+        QList<QStringList> installers; // file, then arguments
+        bool installerStarts = true;
     };
-    std::unique_ptr<Run> start(const QString &caFile = QString());
+    std::unique_ptr<Run> start(const QString &caFile = QString(),
+                               UpdatePlatform platform = BuiltPlatform());
+    // Walks from the welcome page through the check to the download and waits for its end.
+    void walkToTheDownload();
     QAbstractButton *button(QWizard::WizardButton which) { return m_run->wizard->button(which); }
     void next(int expectedPage);
 
@@ -79,22 +96,44 @@ void TestUpdateWizard::init()
     program.write("old program");
 }
 
-std::unique_ptr<TestUpdateWizard::Run> TestUpdateWizard::start(const QString &caFile)
+std::unique_ptr<TestUpdateWizard::Run> TestUpdateWizard::start(const QString &caFile,
+                                                               UpdatePlatform platform)
 {
     auto run = std::make_unique<Run>();
     const UpdateServer settings =
         loopbackServer(*m_server, caFile.isEmpty() ? m_certs->caFile() : caFile,
                        m_dir->filePath(QStringLiteral("WUPDATE.LOG")));
     Run *raw = run.get();
-    run->wizard = std::make_unique<UpdateWizard>(
-        settings, VersionNumber(1, 0, 0, 0), m_program,
-        [raw](const QString &program) { raw->restarts << program; });
+    UpdateTarget target;
+    target.program = m_program;
+    target.platform = platform;
+    target.startInstaller = [raw](const QString &file, const QStringList &arguments,
+                                  QString &error) {
+        raw->installers << (QStringList{file} + arguments);
+        if (!raw->installerStarts)
+            error =
+                QStringLiteral("Windows heeft het installatieprogramma geen toestemming gegeven.");
+        return raw->installerStarts;
+    };
+    run->wizard =
+        std::make_unique<UpdateWizard>(settings, VersionNumber(1, 0, 0, 0), target,
+                                       [raw](const QString &program) { raw->restarts << program; });
     run->wizard->SetTextViewer([raw](const QUrl &file) {
         raw->viewed << file;
         return true;
     });
     run->wizard->show();
     return run;
+}
+
+void TestUpdateWizard::walkToTheDownload()
+{
+    next(UpdateWizard::CheckPage);
+    QTRY_VERIFY_WITH_TIMEOUT(button(QWizard::NextButton)->isEnabled(), 15000);
+    next(UpdateWizard::DownloadPage);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->wizard->currentId() == UpdateWizard::CompletePage ||
+                                 button(QWizard::FinishButton)->isVisible(),
+                             15000);
 }
 
 // Presses Next and waits until the page has come and finished its work.
@@ -157,14 +196,17 @@ void TestUpdateWizard::newerVersionIsDownloadedInstalledAndRestarted()
     QCOMPARE(textOf(wizard, "PageTitle"), QStringLiteral("Update volledig ..."));
     QCOMPARE(textOf(wizard, "RestartText"),
              QStringLiteral("Druk Herstarten om de nieuwe versie te starten."));
-    QCOMPARE(readAll(m_program), NewProgram);
-    QCOMPARE(readAll(ProgramBackupPath(m_program)), QByteArray("old program"));
     QCOMPARE(button(QWizard::FinishButton)->text(), QStringLiteral("Herstarten"));
     QVERIFY(!button(QWizard::CancelButton)->isVisible());
+    // Installed only on "Herstarten".
+    QCOMPARE(readAll(m_program), QByteArray("old program"));
     QVERIFY(m_run->restarts.isEmpty());
 
     QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QCOMPARE(readAll(m_program), NewProgram);
+    QCOMPARE(readAll(ProgramBackupPath(m_program)), QByteArray("old program"));
     QCOMPARE(m_run->restarts, QStringList{m_program});
+    QVERIFY(m_run->installers.isEmpty());
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
     QCOMPARE(m_server->requests.size(), 2); // the information file, then the program
 }
@@ -206,6 +248,7 @@ void TestUpdateWizard::withoutWhatsNewAndLicenseTheCheckLeadsToTheDownload()
     QCOMPARE(button(QWizard::NextButton)->text(), QStringLiteral("Update"));
     next(UpdateWizard::DownloadPage);
     QTRY_COMPARE_WITH_TIMEOUT(m_run->wizard->currentId(), int(UpdateWizard::CompletePage), 15000);
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
     QCOMPARE(readAll(m_program), NewProgram);
 }
 
@@ -292,6 +335,156 @@ void TestUpdateWizard::checkWithoutANewerVersionEndsTheWizard()
     QVERIFY(m_run->restarts.isEmpty());
     QVERIFY(!m_run->wizard->isVisible());
     QCOMPARE(readAll(m_program), QByteArray("old program"));
+}
+
+void TestUpdateWizard::downloadOfAnotherPlatformsProgramReplacesNothing()
+{
+    // A Windows installer whose size and hash are right, offered to Linux.
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", NewInstaller));
+    m_server->setResponse(ProgramPath, 200, NewInstaller);
+    m_run = start(QString(), UpdatePlatform::Linux);
+    walkToTheDownload();
+    QCOMPARE(m_run->wizard->currentId(), int(UpdateWizard::DownloadPage));
+    QCOMPARE(textOf(*m_run->wizard, "DownloadText"), QStringLiteral("Failed to download updates"));
+    QCOMPARE(button(QWizard::FinishButton)->text(), QStringLiteral("Verlaten"));
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+
+    QVERIFY(m_run->restarts.isEmpty());
+    QCOMPARE(readAll(m_program), QByteArray("old program"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("tavrel"), QStringLiteral("WUPDATE.LOG")}));
+    const QString log = QString::fromUtf8(readAll(m_dir->filePath(QStringLiteral("WUPDATE.LOG"))));
+    QCOMPARE(log.count(QLatin1Char('\n')), 1);
+    QVERIFY2(log.contains(QLatin1String("Windows-programma (MZ) in plaats van Linux-programma")),
+             qPrintable(log));
+}
+
+void TestUpdateWizard::programFolderThatCannotBeWrittenStopsBeforeTheDownload()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows updates through its installer, whatever folder the program is in");
+#endif
+    // Nobody can create a file in /proc, an administrator neither: like /usr/bin for a user.
+    m_program = QStringLiteral("/proc/tavrel");
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", NewProgram, Texts));
+    m_server->setResponse(ProgramPath, 200, NewProgram);
+    m_run = start();
+    next(UpdateWizard::CheckPage);
+    QTRY_VERIFY_WITH_TIMEOUT(button(QWizard::FinishButton)->isVisible(), 15000);
+    QCOMPARE(textOf(*m_run->wizard, "PageTitle"), QStringLiteral("Nieuwe version gevonden"));
+    QCOMPARE(textOf(*m_run->wizard, "CheckText"),
+             QStringLiteral("Nieuwe versie beschikbaar.\n\nHuidige versie: 1.0.0.0\n"
+                            "Nieuwe versie: 2.0.0.0 24/05/2026 14:30\n\n"
+                            "Tavrel staat in een map die alleen het systeem kan wijzigen (/proc), "
+                            "zoals bij een geïnstalleerd pakket. De nieuwe versie komt via het "
+                            "pakketbeheer van het systeem."));
+    QVERIFY(!button(QWizard::NextButton)->isVisible());
+    QCOMPARE(button(QWizard::FinishButton)->text(), QStringLiteral("Verlaten"));
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(m_run->restarts.isEmpty());
+    QCOMPARE(m_server->requests.size(), 1); // the information file only: nothing downloaded
+}
+
+void TestUpdateWizard::windowsRunsTheInstallerInPlaceOfReplacingTheProgram_data()
+{
+    QTest::addColumn<bool>("installerStarts");
+    QTest::newRow("the installer runs") << true;
+    QTest::newRow("the user refuses administrator rights") << false;
+}
+
+void TestUpdateWizard::windowsRunsTheInstallerInPlaceOfReplacingTheProgram()
+{
+    QFETCH(bool, installerStarts);
+    // Windows reads its own information file, which names the installer.
+    m_server->setResponse(UpdateInfoPath(UpdatePlatform::Windows).toUtf8(), 200,
+                          infoFile("2.0.0.0", NewInstaller));
+    m_server->setResponse(ProgramPath, 200, NewInstaller);
+    m_run = start(QString(), UpdatePlatform::Windows);
+    m_run->installerStarts = installerStarts;
+    UpdateWizard &wizard = *m_run->wizard;
+    walkToTheDownload();
+    QCOMPARE(wizard.currentId(), int(UpdateWizard::CompletePage));
+    QVERIFY(m_run->installers.isEmpty());
+
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QCOMPARE(m_run->installers.size(), 1);
+    const QStringList installer = m_run->installers.first();
+    QCOMPARE(installer.mid(1, 2), (QStringList{"/S", "/UPDATE"}));
+    QVERIFY2(installer.value(3).startsWith(QLatin1String("/D=")), qPrintable(installer.value(3)));
+    QVERIFY2(installer.first().endsWith(QLatin1String("Tavrel.bin")), qPrintable(installer.first()));
+    // Never the program file alone: the installer replaces the whole folder.
+    QCOMPARE(readAll(m_program), QByteArray("old program"));
+    QVERIFY(!QFile::exists(ProgramBackupPath(m_program)));
+
+    if (installerStarts) {
+        // The installer starts the new version; the program only ends.
+        QCOMPARE(m_run->restarts, QStringList{QString()});
+        QVERIFY(!wizard.isVisible());
+        m_run.reset();
+        QCOMPARE(readAll(installer.first()), NewInstaller); // still there for the installer
+        QFile::remove(installer.first());
+        return;
+    }
+    QVERIFY(m_run->restarts.isEmpty());
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(textOf(wizard, "RestartText"),
+             QStringLiteral("De update is gedownload maar kon niet worden geïnstalleerd: Windows "
+                            "heeft het installatieprogramma geen toestemming gegeven."));
+    QCOMPARE(button(QWizard::FinishButton)->text(), QStringLiteral("Verlaten"));
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(m_run->installers.size(), 1);
+    QVERIFY(m_run->restarts.isEmpty());
+    m_run.reset();
+    QVERIFY(!QFile::exists(installer.first()));
+}
+
+void TestUpdateWizard::lastPageClosedWithoutRestartLeavesTheProgramAsItWas_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("the window's close button") << "close";
+}
+
+void TestUpdateWizard::lastPageClosedWithoutRestartLeavesTheProgramAsItWas()
+{
+    QFETCH(QString, how);
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", NewProgram));
+    m_server->setResponse(ProgramPath, 200, NewProgram);
+    m_run = start();
+    walkToTheDownload();
+    QCOMPARE(m_run->wizard->currentId(), int(UpdateWizard::CompletePage));
+    if (how == QLatin1String("esc"))
+        QTest::keyClick(m_run->wizard.get(), Qt::Key_Escape);
+    else
+        m_run->wizard->close();
+    QVERIFY(!m_run->wizard->isVisible());
+    QVERIFY(m_run->restarts.isEmpty());
+    QCOMPARE(readAll(m_program), QByteArray("old program"));
+    QVERIFY(!QFile::exists(ProgramBackupPath(m_program)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("tavrel")});
+}
+
+void TestUpdateWizard::installThatFailsAfterAGoodDownloadSaysSo()
+{
+    m_server->setResponse(InfoPath, 200, infoFile("2.0.0.0", NewProgram));
+    m_server->setResponse(ProgramPath, 200, NewProgram);
+    m_run = start();
+    walkToTheDownload();
+    QCOMPARE(m_run->wizard->currentId(), int(UpdateWizard::CompletePage));
+    QVERIFY(QFile::remove(m_program)); // gone by the time "Herstarten" is pressed
+
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(m_run->wizard->isVisible());
+    QCOMPARE(textOf(*m_run->wizard, "RestartText"),
+             QStringLiteral("De update is gedownload maar kon niet worden geïnstalleerd: Het "
+                            "programma kan niet hernoemd worden."));
+    QCOMPARE(button(QWizard::FinishButton)->text(), QStringLiteral("Verlaten"));
+    QVERIFY(readAll(m_dir->filePath(QStringLiteral("WUPDATE.LOG"))).contains("Installeren mislukt"));
+    QTest::mouseClick(button(QWizard::FinishButton), Qt::LeftButton);
+    QVERIFY(!m_run->wizard->isVisible());
+    QVERIFY(m_run->restarts.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("WUPDATE.LOG")});
 }
 
 QTEST_MAIN(TestUpdateWizard)
