@@ -25,7 +25,11 @@ QString loadFailed(const QString &path, const QString &reason)
 
 void SaveTableFile(const MemTable &table, const QString &path)
 {
-    const QByteArray image = TableImage::Write(table);
+    SaveWholeFile(path, TableImage::Write(table));
+}
+
+void SaveWholeFile(const QString &path, const QByteArray &image)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw StoreError(saveFailed(path, file.errorString()));
@@ -38,7 +42,7 @@ void SaveTableFile(const MemTable &table, const QString &path)
         throw StoreError(saveFailed(path, file.errorString()));
 }
 
-void LoadTableFile(MemTable &table, const QString &path, const QVector<ColumnDef> &fixedFields)
+CheckedTableImage ReadTableFile(const QString &path, const QVector<ColumnDef> &fixedFields)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,10 +53,21 @@ void LoadTableFile(MemTable &table, const QString &path, const QVector<ColumnDef
     file.close();
 
     try {
-        TableImage::Image image = TableImage::Read(bytes);
-        const QVector<ColumnDef> columns = TableImage::CheckFields(image, fixedFields);
-        TableImage::Apply(table, std::move(image), columns);
+        CheckedTableImage checked;
+        checked.image = TableImage::Read(bytes);
+        checked.columns = TableImage::CheckFields(checked.image, fixedFields);
+        return checked;
     } catch (const TableImage::FormatError &e) {
         throw StoreError(loadFailed(path, e.message()));
     }
+}
+
+void ApplyTableFile(MemTable &table, CheckedTableImage &&checked)
+{
+    TableImage::Apply(table, std::move(checked.image), checked.columns);
+}
+
+void LoadTableFile(MemTable &table, const QString &path, const QVector<ColumnDef> &fixedFields)
+{
+    ApplyTableFile(table, ReadTableFile(path, fixedFields));
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 constexpr int kYesNo = 1;
@@ -52,22 +54,35 @@ void WorkingDataStore::Save()
         QDir().mkdir(folder);
 
     const QDir dir(folder);
-    const std::pair<const MemTable *, QString> files[] = {
-        {&m_tables.TableRider, RiderFile},
-        {&m_tables.TableTransponder, TransponderFile},
-        {&m_tables.ScanTable, ScanFile},
-    };
-    for (const auto &[table, name] : files) {
-        if (table->Active() && table->RecordCount() > 0)
-            SaveTableFile(*table, dir.filePath(name));
-    }
+    // Links point at rider ids, which every import numbers anew: a link file is only right next
+    // to the rider file it was saved with. So the links are saved with the riders even when
+    // none are left, and an older link file never stays behind a new rider file.
+    const bool ridersSaved = m_tables.TableRider.Active() && m_tables.TableRider.RecordCount() > 0;
+    if (ridersSaved)
+        SaveTableFile(m_tables.TableRider, dir.filePath(RiderFile));
+    if (m_tables.TableTransponder.Active() &&
+        (m_tables.TableTransponder.RecordCount() > 0 || ridersSaved))
+        SaveTableFile(m_tables.TableTransponder, dir.filePath(TransponderFile));
+    if (m_tables.ScanTable.Active() && m_tables.ScanTable.RecordCount() > 0)
+        SaveTableFile(m_tables.ScanTable, dir.filePath(ScanFile));
 }
 
 void WorkingDataStore::Load()
 {
     BusyScope busy(m_screen);
     const QString folder = WorkingDataFolder();
-    if (!QFileInfo(folder).isDir())
+    const QDir dir(folder);
+    const std::pair<MemTable *, QString> files[] = {
+        {&m_tables.TableRider, RiderFile},
+        {&m_tables.TableTransponder, TransponderFile},
+        {&m_tables.ScanTable, ScanFile},
+    };
+    // A folder without any of the files (only the recovery copy or the lock in it) has nothing
+    // to load: no question that would then do nothing.
+    bool anyFile = false;
+    for (const auto &file : files)
+        anyFile = anyFile || QFileInfo::exists(dir.filePath(file.second));
+    if (!QFileInfo(folder).isDir() || !anyFile)
         return;
     if (m_dialogs.ShowNotification(
             QStringLiteral("Gegevens inlezen"),
@@ -75,14 +90,27 @@ void WorkingDataStore::Load()
             kYesNo, false) != kYes)
         return;
 
-    const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(RiderFile))) {
-        LoadTableFile(m_tables.TableRider, dir.filePath(RiderFile), WorkingTables::RiderColumns());
-        m_screen.RiderListLoaded();
+    // Every present file is read and checked before any table changes: a bad file leaves all
+    // three tables as they were, so riders from one save never meet links from another.
+    std::optional<CheckedTableImage> read[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(files[i].second);
+        if (QFileInfo::exists(path))
+            read[i] = ReadTableFile(path, FixedFieldsOf(*files[i].first));
     }
-    if (QFileInfo::exists(dir.filePath(TransponderFile)))
-        LoadTableFile(m_tables.TableTransponder, dir.filePath(TransponderFile),
-                      WorkingTables::TransponderColumns());
-    if (QFileInfo::exists(dir.filePath(ScanFile)))
-        LoadTableFile(m_tables.ScanTable, dir.filePath(ScanFile), WorkingTables::ScanColumns());
+    for (int i = 0; i < 3; ++i) {
+        if (read[i])
+            ApplyTableFile(*files[i].first, std::move(*read[i]));
+    }
+    if (read[0])
+        m_screen.RiderListLoaded();
+}
+
+QVector<ColumnDef> WorkingDataStore::FixedFieldsOf(const MemTable &table)
+{
+    if (table.Name() == QLatin1String("TableRider"))
+        return WorkingTables::RiderColumns();
+    if (table.Name() == QLatin1String("TableTransponder"))
+        return WorkingTables::TransponderColumns();
+    return WorkingTables::ScanColumns();
 }

@@ -26,12 +26,17 @@ class WorkingDataStore
 public:
     WorkingDataStore(WorkingTables &tables, Dialogs &dialogs, WorkingDataScreen &screen);
 
-    // Asks first. Writes each open table that has rows; a closed or empty table is skipped and
-    // a file an earlier save left under its name stays.
+    // Asks first. Writes each open table that has rows, and the links whenever the riders are
+    // written (also when no link is left); a closed or empty table is skipped otherwise and a
+    // file an earlier save left under its name stays.
     void Save();
-    // Does nothing while the data folder does not exist, else asks first. Replaces the rows
-    // of each table whose file exists; a file that fails leaves its table as it was.
+    // Does nothing while the data folder holds none of the three files, else asks first.
+    // Reads and checks every present file before it replaces the rows of their tables: one
+    // file that fails leaves all three tables as they were.
     void Load();
+
+    // The fixed fields of one of the three working tables, by its name.
+    static QVector<ColumnDef> FixedFieldsOf(const MemTable &table);
 
     static const QString RiderFile;
     static const QString TransponderFile;

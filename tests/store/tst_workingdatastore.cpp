@@ -1,10 +1,13 @@
 #include "DataFolder.h"
+#include "RiderRows.h"
 #include "StoreError.h"
 #include "StoreFixtures.h"
 #include "TableImage.h"
 #include "WorkingDataStore.h"
 
 #include <QtTest>
+
+#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -226,51 +229,112 @@ private slots:
         QCOMPARE(m_screen.riderListUpdates, 1);
     }
 
-    void aFailedFileKeepsItsTableStopsTheLoadAndNamesTheFile_data()
+    void aLoadWithOneBadFileChangesNoTableAndNamesTheFile_data()
     {
-        QTest::addColumn<QByteArray>("links");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         WorkingTables w;
         fillLinks(w.TableTransponder);
-        const QByteArray good = TableImage::Write(w.TableTransponder);
+        const QByteArray links = TableImage::Write(w.TableTransponder);
         fillRiders(w.TableRider);
-        QTest::newRow("cut short") << good.left(good.size() - 3) << "korter dan";
-        QTest::newRow("the rider file in its place")
-            << TableImage::Write(w.TableRider)
+        QTest::newRow("links cut short")
+            << "transponder.xml" << links.left(links.size() - 3) << "korter dan";
+        QTest::newRow("the rider file in the links' place")
+            << "transponder.xml" << TableImage::Write(w.TableRider)
             << "The persistent field FieldName does not match the FieldName of the field in the "
                "file";
-        QTest::newRow("empty") << QByteArray() << "korter dan";
-        QTest::newRow("XML") << QByteArray("<?xml version=\"1.0\"?>") << "XML-vorm";
+        QTest::newRow("empty scans") << "scans.xml" << QByteArray() << "korter dan";
+        QTest::newRow("riders in XML form")
+            << "rider.xml" << QByteArray("<?xml version=\"1.0\"?>") << "XML-vorm";
+        QTest::newRow("links in the riders' place")
+            << "rider.xml" << links
+            << "The number of persistent fields is greater than the number of fields in the file";
     }
-    void aFailedFileKeepsItsTableStopsTheLoadAndNamesTheFile()
+    void aLoadWithOneBadFileChangesNoTableAndNamesTheFile()
     {
-        QFETCH(QByteArray, links);
+        QFETCH(QString, bad);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         WorkingTables saved;
         fillRiders(saved.TableRider);
+        fillLinks(saved.TableTransponder);
         fillScans(saved.ScanTable);
         save(saved);
-        writeFile(file("transponder.xml"), links);
+        writeFile(file(bad), bytes);
 
+        // The session's own data: a load that stops half way would pair its links with the
+        // file's riders.
         WorkingTables tables;
-        fillLinks(tables.TableTransponder);
-        addLink(tables.TableTransponder, "ZZ", 3);
+        tables.TableRider.Open();
+        addRider(tables.TableRider, 1, 99, "Zoe", "Dames");
+        tables.TableTransponder.Open();
+        addLink(tables.TableTransponder, "ZZ", 1);
         tables.ScanTable.Open();
-        const auto linksBefore = rowsOf(tables.TableTransponder);
+        const auto before = std::make_tuple(
+            rowsOf(tables.TableRider), rowsOf(tables.TableTransponder), rowsOf(tables.ScanTable));
         try {
             load(tables);
             QFAIL("no error");
         } catch (const StoreError &e) {
             const QString expected = QStringLiteral("Bestand \"%1\" kan niet worden ingelezen: ")
-                                         .arg(QDir::toNativeSeparators(file("transponder.xml")));
+                                         .arg(QDir::toNativeSeparators(file(bad)));
             QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
             QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
         }
-        QCOMPARE(tables.TableRider.RecordCount(), 2); // loaded before the failure
-        QCOMPARE(m_screen.riderListUpdates, 1);
-        QVERIFY(rowsOf(tables.TableTransponder) == linksBefore);
+        QVERIFY(std::make_tuple(rowsOf(tables.TableRider), rowsOf(tables.TableTransponder),
+                                rowsOf(tables.ScanTable)) == before);
         QCOMPARE(tables.TableTransponder.ColumnCount(), 2);
-        QCOMPARE(tables.ScanTable.RecordCount(), 0); // not processed after the failure
+        QCOMPARE(m_screen.riderListUpdates, 0);
+    }
+
+    void aDataFolderWithoutAnyOfTheFilesIsLikeNoFolder()
+    {
+        // What a running program keeps there besides the saved files.
+        QVERIFY(QDir().mkpath(m_folder + "/herstel/actueel"));
+        writeFile(file("tavrel.lock"), "1234\n");
+        writeFile(file("WUPDATE.LOG"), "log\n");
+        WorkingTables tables;
+        fillScans(tables.ScanTable);
+        load(tables);
+        QCOMPARE(m_dialogs.asked, QStringList());
+        QCOMPARE(tables.ScanTable.RecordCount(), 2);
+    }
+
+    void theLinksAreSavedWithTheRiders_data()
+    {
+        QTest::addColumn<QString>("links");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("open and empty: an image without rows") << "empty" << true;
+        QTest::newRow("closed: skipped, the earlier file stays") << "closed" << false;
+    }
+    void theLinksAreSavedWithTheRiders()
+    {
+        QFETCH(QString, links);
+        QFETCH(bool, written);
+        WorkingTables earlier;
+        fillRiders(earlier.TableRider);
+        fillLinks(earlier.TableTransponder);
+        save(earlier);
+        const QByteArray earlierLinks = readFile(file("transponder.xml"));
+
+        // A new import numbered the riders anew and brought no links.
+        WorkingTables tables;
+        fillRiders(tables.TableRider);
+        tables.TableTransponder.Open();
+        if (links == "closed")
+            tables.TableTransponder.Close();
+        save(tables);
+        if (written) {
+            QCOMPARE(readFile(file("transponder.xml")), TableImage::Write(tables.TableTransponder));
+            WorkingTables back;
+            fillLinks(back.TableTransponder);
+            load(back);
+            QVERIFY(back.TableTransponder.Active());
+            QCOMPARE(back.TableTransponder.RecordCount(), 0);
+        } else {
+            QCOMPARE(readFile(file("transponder.xml")), earlierLinks);
+        }
     }
 
     void aSaveThatFailsHalfWayLeavesThePreviousFileWhole()
