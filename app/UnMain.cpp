@@ -200,6 +200,9 @@ void TFrmTavrel::FormClose()
     // The port first: a line arriving while the tables close must find no port to come from.
     if (VaComm1->isOpen())
         VaComm1->close();
+    // The recovery copy gets the last changes before the tables close.
+    if (m_session)
+        m_session->End();
     if (m_tables.TableRider.Active())
         m_tables.TableRider.Close();
     if (m_tables.TableTransponder.Active())
@@ -353,6 +356,27 @@ void TFrmTavrel::MenuitemSaveDataClick()
 {
     WorkingDataStore(m_tables, *this, *this).Save();
 }
+
+void TFrmTavrel::MenuItemRestorePreviousClick()
+{
+    if (m_session)
+        m_session->RestorePrevious(*this, *this);
+}
+
+void TFrmTavrel::AttachSession(std::unique_ptr<WorkingSession> session)
+{
+    m_session = std::move(session);
+    MenuItemRestorePrevious->setEnabled(true);
+    Guarded([this] { m_session->Begin(m_tables); });
+    m_session->SetWriteErrorHandler([this](const QString &message) {
+        ShowErrorBox(this, QStringLiteral("De herstelkopie van de gegevens kan niet worden "
+                                          "bijgewerkt. %1 Tavrel probeert het elke seconde "
+                                          "opnieuw.")
+                               .arg(message));
+    });
+    // Asked over the window, once it shows.
+    AfterFirstPaint([this] { m_session->Resume(*this, *this); });
+}
 void TFrmTavrel::MenuItemExportClick()
 {
     const QString file = ChooseSaveFile(DefaultExportFileName(QDateTime::currentDateTime()));
@@ -404,8 +428,17 @@ void TFrmTavrel::MenuitemUpdateClick()
     wizard.exec();
     if (!restart)
         return;
-    if (!program.isEmpty() && !QProcess::startDetached(program, {}))
+    // The restart seam with the recovery copy: before this program ends itself, PrepareRestart
+    // writes the copy and marks the end as a restart, so the new version brings the working data
+    // back without asking, whoever starts it (this program or the installer). If it cannot be
+    // started, the mark goes again.
+    if (m_session)
+        m_session->PrepareRestart();
+    if (!program.isEmpty() && !QProcess::startDetached(program, {})) {
+        if (m_session)
+            m_session->CancelRestart();
         throw UpdateError(QStringLiteral("De nieuwe versie kan niet gestart worden."));
+    }
     close();
 }
 

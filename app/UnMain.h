@@ -4,6 +4,7 @@
 #include "RiderListView.h"
 #include "ScanDisplay.h"
 #include "WorkingDataStore.h"
+#include "WorkingSession.h"
 #include "WorkingTables.h"
 
 #include <QMainWindow>
@@ -60,6 +61,12 @@ public:
     ~TFrmTavrel() override;
 
     WorkingTables &Tables() { return m_tables; }
+
+    // The run's claim on the data folder: from now on the working tables are followed by the
+    // recovery copy, and once the window shows, the copy an earlier run left is brought back
+    // or asked about. Without a session (tests) there is no recovery copy.
+    void AttachSession(std::unique_ptr<WorkingSession> session);
+    WorkingSession *Session() const { return m_session.get(); }
 
     // The question dialog and the numeric keypad, modal over this window.
     int ShowNotification(const QString &Header, const QString &Tekst, int ButtonType,
@@ -167,6 +174,7 @@ private:
     QMenu *MenuMain = nullptr;
     QAction *MenuItemLoadData = nullptr;
     QAction *MenuitemSaveData = nullptr;
+    QAction *MenuItemRestorePrevious = nullptr;
     QAction *N1 = nullptr;
     QAction *MenuItemExit = nullptr;
     QMenu *MenuTransponder = nullptr;
@@ -218,6 +226,7 @@ private:
 
     void MenuItemLoadDataClick();
     void MenuitemSaveDataClick();
+    void MenuItemRestorePreviousClick();
     void MenuItemExitClick();
     void MenuItemExportClick();
     void MenuItemClearScannedClick();
@@ -231,6 +240,7 @@ private:
     QString ChooseSaveFile(const QString &DefaultName);
 
     WorkingTables m_tables;
+    std::unique_ptr<WorkingSession> m_session; // follows m_tables: goes before them
     PortSource m_portSource;
     std::unique_ptr<QThread> m_portLister;
     std::future<QStringList> m_firstPorts; // the port list of FormCreate

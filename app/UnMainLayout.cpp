@@ -162,6 +162,10 @@ void TFrmTavrel::createMenu()
         makeAction(MenuMain, QStringLiteral("MenuItemLoadData"), QStringLiteral("Gegevens Openen"));
     MenuitemSaveData = makeAction(MenuMain, QStringLiteral("MenuitemSaveData"),
                                   QStringLiteral("Gegevens Opslaan"));
+    // Works on the recovery copies of the run's session (AttachSession enables it).
+    MenuItemRestorePrevious = makeAction(MenuMain, QStringLiteral("MenuItemRestorePrevious"),
+                                         QStringLiteral("Vorige sessie terugzetten"));
+    MenuItemRestorePrevious->setEnabled(false);
     N1 = MenuMain->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     MenuItemExit =
@@ -380,6 +384,8 @@ void TFrmTavrel::connectHandlers()
 
     ConnectGuarded(MenuItemLoadData, &QAction::triggered, &TFrmTavrel::MenuItemLoadDataClick);
     ConnectGuarded(MenuitemSaveData, &QAction::triggered, &TFrmTavrel::MenuitemSaveDataClick);
+    ConnectGuarded(MenuItemRestorePrevious, &QAction::triggered,
+                   &TFrmTavrel::MenuItemRestorePreviousClick);
     ConnectGuarded(MenuItemExit, &QAction::triggered, &TFrmTavrel::MenuItemExitClick);
     ConnectGuarded(MenuItemExport, &QAction::triggered, &TFrmTavrel::MenuItemExportClick);
     ConnectGuarded(MenuItemClearScanned, &QAction::triggered,

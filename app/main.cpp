@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "QtTexts.h"
+#include "SessionStart.h"
 #include "TavrelVersion.h"
 #include "UnMain.h"
 
@@ -34,7 +35,15 @@ int main(int argc, char *argv[])
     nameProgram();
     InstallDutchQtTexts();
     const CommandLine options = ReadCommandLine(QApplication::arguments());
+    // One program per data folder; a second one says so and ends before it touches anything.
+    StartDialogs startDialogs;
+    bool endProgram = false;
+    std::unique_ptr<WorkingSession> session = OpenWorkingSession(startDialogs, &endProgram);
+    if (endProgram)
+        return 1;
     TFrmTavrel window;
+    if (session)
+        window.AttachSession(std::move(session));
     if (!options.port.isEmpty())
         window.SelectPort(options.port);
     window.showMaximized();

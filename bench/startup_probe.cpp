@@ -10,6 +10,7 @@
 #ifdef STARTUP_TAVREL
 #include "CommandLine.h"
 #include "QtTexts.h"
+#include "SessionStart.h"
 #include "TavrelVersion.h"
 #include "UnMain.h"
 #endif
@@ -92,7 +93,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     InstallDutchQtTexts();
     const CommandLine options = ReadCommandLine({QApplication::arguments().first()});
+    StartDialogs startDialogs;
+    bool endProgram = false;
+    std::unique_ptr<WorkingSession> session = OpenWorkingSession(startDialogs, &endProgram);
+    if (endProgram)
+        return 1;
     auto window = std::make_unique<TFrmTavrel>();
+    if (session)
+        window->AttachSession(std::move(session));
 #else
     auto window = bareWindow();
 #endif

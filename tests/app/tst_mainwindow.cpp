@@ -198,6 +198,7 @@ void TestMainWindow::everyControlAndMenuItemCarriesItsName_data()
         {"MenuMain", "Bestand"},
         {"MenuItemLoadData", "Gegevens Openen"},
         {"MenuitemSaveData", "Gegevens Opslaan"},
+        {"MenuItemRestorePrevious", "Vorige sessie terugzetten"},
         {"MenuItemExit", "Afsluiten"},
         {"MenuTransponder", "Transponder"},
         {"MenuItemExport", "Gescande transponders exporteren"},
