@@ -1,7 +1,10 @@
 // The recovery copy against "Gegevens Opslaan": writing the recovery set of a day with 100,000
 // scans (with 2,000 riders and their links) against the save command writing the same tables.
+// The figure is the write the recovery writer makes each second of such a day, after a scan;
+// the write of all three tables (after an import or a load) is printed for reference.
 #include "BenchReport.h"
 #include "RecoverySet.h"
+#include "RecoveryWriter.h"
 #include "WorkingDataStore.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,15 @@ public:
     {
         return {};
     }
+};
+
+// The writer's timer never fires here: Flush writes, as the timer would.
+class NoTimer : public RecoveryTimer
+{
+public:
+    qint64 NowMs() const override { return 0; }
+    void Start(int, std::function<void()>) override {}
+    void Stop() override {}
 };
 
 class NoScreen : public WorkingDataScreen
@@ -64,6 +76,15 @@ void fillDay(WorkingTables &t, int scans, int riders)
     }
 }
 
+// A scan as the tester brings it: a transponder counted again.
+void addScan(WorkingTables &t, int i)
+{
+    t.ScanTable.MoveTo(i);
+    t.ScanTable.Edit();
+    t.ScanTable.FieldByName("hits").SetAsInteger(t.ScanTable.FieldByName("hits").AsInteger() + 1);
+    t.ScanTable.Post();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -80,17 +101,44 @@ int main(int argc, char *argv[])
     fillDay(tables, 100000, 2000);
     Yes yes;
     NoScreen screen;
-    quint64 generation = 0;
 
-    // Alternating runs, best of each, so a busy machine weighs on both alike.
+    NoTimer timer;
+    RecoveryWriter writer(tables, set, timer);
+    writer.Start();
+    addScan(tables, 0);
+    writer.Flush(); // the first set of a run: all three tables
+
+    // Alternating runs, best of each, so a busy machine weighs on both alike; the order swaps
+    // each time, since a write that waits for the disk also waits for what the one before left.
     double save = 1e30;
     double recovery = 1e30;
-    for (int repeat = 0; repeat < 7; ++repeat) {
-        save = std::min(save, bestSeconds([&] { WorkingDataStore(tables, yes, screen).Save(); }));
-        recovery =
-            std::min(recovery, bestSeconds([&] { RecoverySet::Write(set, tables, ++generation); }));
+    double wholeSet = 1e30;
+    for (int repeat = 0; repeat < 15; ++repeat) {
+        const auto saveOnce = [&] {
+            save =
+                std::min(save, bestSeconds([&] { WorkingDataStore(tables, yes, screen).Save(); }));
+        };
+        const auto recoverOnce = [&] {
+            addScan(tables, repeat + 1);
+            recovery = std::min(recovery, bestSeconds([&] { writer.Flush(); }));
+            wholeSet = std::min(wholeSet, bestSeconds([&] {
+                                    RecoverySet::Write(home.filePath(QStringLiteral("whole")),
+                                                       tables, quint64(repeat + 1));
+                                }));
+        };
+        if (repeat % 2) {
+            saveOnce();
+            recoverOnce();
+        } else {
+            recoverOnce();
+            saveOnce();
+        }
     }
+    if (writer.Writes() != 16)
+        return 1;
     report("recovery_write_vs_save", recovery / save, 1.2);
-    std::printf("  (recovery set %.1f ms, save %.1f ms)\n", recovery * 1e3, save * 1e3);
+    std::printf("  (recovery write after a scan %.1f ms, of all three tables %.1f ms (%.2f); "
+                "save %.1f ms)\n",
+                recovery * 1e3, wholeSet * 1e3, wholeSet / save, save * 1e3);
     return 0;
 }

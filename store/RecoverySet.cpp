@@ -114,27 +114,47 @@ List readList(const QString &folder)
 
 } // namespace
 
-void Write(const QString &folder, const WorkingTables &tables, quint64 generation)
+void Write(const QString &folder, const WorkingTables &tables, quint64 generation, int parts)
 {
     const QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw StoreError(QStringLiteral("De map \"%1\" kan niet worden gemaakt.")
                              .arg(QDir::toNativeSeparators(folder)));
+    // A table that did not change keeps its file: while scans come in, only the scan list is
+    // written each second, not the riders and links with it (bench_recovery).
+    List before;
+    bool reuse = parts != kAll && Exists(folder);
+    if (reuse) {
+        try {
+            before = readList(folder);
+        } catch (const StoreError &) {
+            reuse = false;
+        }
+    }
 
     QStringList list{kHeading, QStringLiteral("generatie %1").arg(generation)};
     QStringList names{QLatin1String(kListFile)};
     for (int i = 0; i < 3; ++i) {
-        const MemTable &table = tableOf(tables, i);
-        const QString name =
-            QStringLiteral("%1-%2.xml").arg(QLatin1String(kEntries[i].baseName)).arg(generation);
-        const QByteArray image = TableImage::Write(table);
-        SaveWholeFile(dir.filePath(name), image);
+        ListLine line;
+        if (reuse && !(parts & (1 << i)) && QFileInfo::exists(dir.filePath(before.lines[i].file))) {
+            line = before.lines[i];
+        } else {
+            const MemTable &table = tableOf(tables, i);
+            line.file = QStringLiteral("%1-%2.xml")
+                            .arg(QLatin1String(kEntries[i].baseName))
+                            .arg(generation);
+            const QByteArray image = TableImage::Write(table);
+            SaveWholeFile(dir.filePath(line.file), image);
+            line.open = table.Active();
+            line.bytes = image.size();
+            line.rows = table.RecordCount();
+        }
         list << QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(QLatin1String(kEntries[i].table),
-                         table.Active() ? QStringLiteral("open") : QStringLiteral("gesloten"), name)
-                    .arg(image.size())
-                    .arg(table.RecordCount());
-        names << name;
+                         line.open ? QStringLiteral("open") : QStringLiteral("gesloten"), line.file)
+                    .arg(line.bytes)
+                    .arg(line.rows);
+        names << line.file;
     }
     // The list last: until it is in place, the set before stays the set.
     SaveWholeFile(listPath(folder), (list.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());

@@ -9,9 +9,9 @@
 // The recovery copy of the working data: the rider list, the links and the scan list, each as a
 // table image in one folder, and a list file that names the three files of the set.
 //
-// A write puts the tables in new files (a new generation in their names, each through a
-// QSaveFile) and then replaces the list, also through a QSaveFile; files of the generation
-// before are removed after that. A reader trusts only the files the list names, with the sizes
+// A write puts the tables that changed in new files (a new generation in their names, each
+// through a QSaveFile) and then replaces the list, also through a QSaveFile; files the new list
+// no longer names are removed after that. A reader trusts only the files the list names, with the sizes
 // it gives. So a write that is cut off at any moment leaves the whole set before it or the
 // whole new one, never a mix.
 namespace RecoverySet {
@@ -43,10 +43,21 @@ struct Tables
 
 constexpr char kListFile[] = "inhoud.txt";
 
+// The tables of a set, as bits.
+enum Part
+{
+    kRiders = 1,
+    kLinks = 2,
+    kScans = 4,
+    kAll = 7,
+};
+
 // Writes the tables' present rows as a new set in `folder` (made if missing) under
-// `generation`, which must differ from the generation of the set there. A StoreError names the
-// file that failed; the set before then stays whole.
-void Write(const QString &folder, const WorkingTables &tables, quint64 generation);
+// `generation`, which must differ from the generation of the set there. Only the tables among
+// `parts` are written; the others keep their files from the set there (and are written too
+// when it has none). A StoreError names the file that failed; the set before then stays whole.
+void Write(const QString &folder, const WorkingTables &tables, quint64 generation,
+           int parts = kAll);
 
 // True when `folder` holds a set's list.
 bool Exists(const QString &folder);

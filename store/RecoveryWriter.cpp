@@ -42,11 +42,11 @@ RecoveryWriter::RecoveryWriter(WorkingTables &tables, QString folder, RecoveryTi
 {
     MemTable *followed[] = {&m_tables.TableRider, &m_tables.TableTransponder, &m_tables.ScanTable};
     for (int i = 0; i < 3; ++i) {
-        m_listeners[i] = followed[i]->AddListener([this](const MemTable::Change &change) {
+        m_listeners[i] = followed[i]->AddListener([this, i](const MemTable::Change &change) {
             // The current row and the edit state are no data.
             if (change.kind != MemTable::Change::CurrentChanged &&
                 change.kind != MemTable::Change::StateChanged)
-                changed();
+                changed(1 << i);
         });
     }
 }
@@ -85,9 +85,10 @@ void RecoveryWriter::Stop()
         followed[i]->RemoveListener(m_listeners[i]);
 }
 
-void RecoveryWriter::changed()
+void RecoveryWriter::changed(int part)
 {
     m_dirty = true;
+    m_changedParts |= part;
     if (m_started)
         schedule();
 }
@@ -111,19 +112,23 @@ bool RecoveryWriter::write()
 {
     if (!m_dirty)
         return true;
+    // The first set of a run is written whole: only files this run wrote are taken over.
+    const int parts = m_hasWritten ? m_changedParts : int(RecoverySet::kAll);
     m_lastWrite = m_timer.NowMs();
     m_hasWritten = true;
     m_dirty = false;
+    m_changedParts = 0;
     try {
         // The set there now may come from an earlier run (brought back, or left by a write
         // that failed): the new one takes the next generation after it.
         m_generation = std::max(m_generation, RecoverySet::Generation(m_folder)) + 1;
-        RecoverySet::Write(m_folder, m_tables, m_generation);
+        RecoverySet::Write(m_folder, m_tables, m_generation, parts);
         ++m_writes;
         m_failing = false;
         return true;
     } catch (const StoreError &e) {
         m_dirty = true;
+        m_changedParts |= parts;
         const bool first = !m_failing;
         m_failing = true;
         schedule();

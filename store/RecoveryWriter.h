@@ -75,7 +75,7 @@ public:
     const QString &Folder() const { return m_folder; }
 
 private:
-    void changed();
+    void changed(int part);
     void schedule();
     bool write();
 
@@ -87,6 +87,7 @@ private:
     bool m_started = false;
     bool m_listening = true;
     bool m_dirty = false;
+    int m_changedParts = 0; // RecoverySet::Part bits of the tables changed since the last write
     bool m_scheduled = false;
     bool m_failing = false;
     bool m_hasWritten = false;

@@ -130,17 +130,21 @@ private slots:
     void eachKindOfChangeIsWrittenWithinASecond_data()
     {
         QTest::addColumn<Change>("change");
-        QTest::newRow("a new scan") << Change::NewScan;
-        QTest::newRow("a counted scan") << Change::CountedScan;
-        QTest::newRow("a link at the table") << Change::LinkAtTheTable;
-        QTest::newRow("an import") << Change::Import;
-        QTest::newRow("clearing the riders") << Change::ClearRiders;
-        QTest::newRow("clearing the scans") << Change::ClearScans;
-        QTest::newRow("a load") << Change::Load;
+        QTest::addColumn<QStringList>("files"); // the set's files after it
+        const QString r1 = "rider-1.xml", r2 = "rider-2.xml", s1 = "scans-1.xml",
+                      s2 = "scans-2.xml", t1 = "transponder-1.xml", t2 = "transponder-2.xml";
+        QTest::newRow("a new scan") << Change::NewScan << QStringList{r1, s2, t1};
+        QTest::newRow("a counted scan") << Change::CountedScan << QStringList{r1, s2, t1};
+        QTest::newRow("a link at the table") << Change::LinkAtTheTable << QStringList{r2, s2, t1};
+        QTest::newRow("an import") << Change::Import << QStringList{r2, s1, t2};
+        QTest::newRow("clearing the riders") << Change::ClearRiders << QStringList{r2, s1, t2};
+        QTest::newRow("clearing the scans") << Change::ClearScans << QStringList{r1, s2, t1};
+        QTest::newRow("a load") << Change::Load << QStringList{r1, s2, t1};
     }
     void eachKindOfChangeIsWrittenWithinASecond()
     {
         QFETCH(Change, change);
+        QFETCH(QStringList, files);
         WorkingTables t;
         ManualTimer timer;
         RecoveryWriter writer(t, m_set, timer);
@@ -153,15 +157,15 @@ private slots:
         const QString before = describeTables(t);
         make(change, t, m_home.filePath("share/Korvelin/Tavrel"));
         QVERIFY(describeTables(t) != before);
-        QVERIFY(timer.delay >= 0 && timer.delay <= RecoveryWriter::kIntervalMs);
-        timer.advance(timer.delay);
+        QCOMPARE(timer.delay, 0);
+        timer.advance(0);
         QCOMPARE(writer.Writes(), 2);
         WorkingTables back;
         readSet(m_set, back);
         QCOMPARE(describeTables(back), describeTables(t));
-        // The set is written through its generation: only the newest files stay.
-        QCOMPARE(QDir(m_set).entryList(QDir::Files, QDir::Name),
-                 QStringList({"inhoud.txt", "rider-2.xml", "scans-2.xml", "transponder-2.xml"}));
+        // The tables that changed get files of the new generation; the others keep theirs,
+        // and nothing else stays behind.
+        QCOMPARE(QDir(m_set).entryList(QDir::Files, QDir::Name), QStringList{"inhoud.txt"} + files);
     }
 
     void changesComingFastAreWrittenAtMostOnceASecond()
