@@ -7,9 +7,9 @@
 //   recovery_driver scan <recovery set folder> <rows> <tag>
 //       brings back the set in the folder ("restored <scans>"), or starts with <rows> scans;
 //       then processes a new transponder every few milliseconds ("scan <code> <ms>", the codes
-//       <tag>0, <tag>1, ...) while the
-//       recovery writer keeps the set up to date ("write <scans> <ms>" when a write begins,
-//       "written <ms>" when it is done), until it is killed. <ms>: milliseconds since the epoch.
+//       <tag>0, <tag>1, ...) while the recovery writer keeps the set up to date ("write
+//       <scans> <ms>" when a write begins, "written <ms>" when it is done), until it is
+//       killed. <ms>: milliseconds since the epoch.
 #include "RecoverySet.h"
 #include "RecoveryWriter.h"
 #include "ScanProcessor.h"

@@ -65,7 +65,8 @@ private slots:
                 while (driver.canReadLine() && !killedAt) {
                     handle(driver.readLine());
                     if (writing && writesDone >= 3) {
-                        const int wait = int(random.bounded(qMax<qint64>(1, lastDuration)));
+                        // The first half of a write: the line took a moment to arrive.
+                        const int wait = int(random.bounded(qMax<qint64>(1, lastDuration / 2)));
                         QThread::msleep(quint64(wait));
                         killedAt = QDateTime::currentMSecsSinceEpoch();
                         driver.kill(); // SIGKILL
@@ -79,8 +80,6 @@ private slots:
                 handle(driver.readLine());
             if (writing)
                 ++hitDuringWrite;
-            qInfo("round %d: killed %lld ms into a write of %lld ms", round, killedAt - lastStart,
-                  lastDuration);
 
             // Whole: the list names files that are all there and read back, and the scans are
             // those of the last write or, when it was cut off, of the one before.
@@ -97,6 +96,10 @@ private slots:
                                     .arg(rows)
                                     .arg(snapshots[snapshots.size() - 2])
                                     .arg(snapshots.last())));
+
+            qInfo("round %d: killed %lld ms after a write began, %s; the set found is %s", round,
+                  killedAt - lastStart, writing ? "before it ended" : "after it ended",
+                  rows == snapshots.last() ? "that write's" : "the one before");
 
             // Every scan older than a second is there. The write that was cut off had begun
             // with scans up to a second old; those it would have stored are allowed to be
