@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     double save = 1e30;
     double recovery = 1e30;
     double wholeSet = 1e30;
-    for (int repeat = 0; repeat < 15; ++repeat) {
+    for (int repeat = 0; repeat < 25; ++repeat) {
         const auto saveOnce = [&] {
             save =
                 std::min(save, bestSeconds([&] { WorkingDataStore(tables, yes, screen).Save(); }));
@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
             saveOnce();
         }
     }
-    if (writer.Writes() != 16)
+    if (writer.Writes() != 26)
         return 1;
     report("recovery_write_vs_save", recovery / save, 1.2);
     std::printf("  (recovery write after a scan %.1f ms, of all three tables %.1f ms (%.2f); "
