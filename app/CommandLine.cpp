@@ -1,9 +1,13 @@
 #include "CommandLine.h"
 
+#include "OptionTextOutput.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
 #include <QTranslator>
+
+#include <cstdlib>
 
 namespace {
 
@@ -62,6 +66,12 @@ struct Options
         QStringLiteral("naam")};
 };
 
+[[noreturn]] void exitWithText(const QString &text, int exitCode)
+{
+    ShowOptionText(text, exitCode != EXIT_SUCCESS);
+    std::exit(exitCode);
+}
+
 } // namespace
 
 CommandLine ReadCommandLine(const QStringList &arguments)
@@ -69,7 +79,21 @@ CommandLine ReadCommandLine(const QStringList &arguments)
     ParserTexts texts;
     QCoreApplication::installTranslator(&texts);
     Options options;
-    options.parser.process(arguments);
+    QCommandLineParser &parser = options.parser;
+    // The same order as QCommandLineParser::process, which shows its texts in a message box on
+    // Windows even when the output was redirected. --help-all, with Qt's own options, is left
+    // to it.
+    if (!parser.parse(arguments))
+        exitWithText(QCoreApplication::applicationName() + QStringLiteral(": ") +
+                         parser.errorText() + QLatin1Char('\n'),
+                     EXIT_FAILURE);
+    if (parser.isSet(QStringLiteral("version")))
+        exitWithText(QCoreApplication::applicationName() + QLatin1Char(' ') +
+                         QCoreApplication::applicationVersion() + QLatin1Char('\n'),
+                     EXIT_SUCCESS);
+    if (parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("help-all")))
+        exitWithText(parser.helpText(), EXIT_SUCCESS);
+    parser.process(arguments);
     QCoreApplication::removeTranslator(&texts);
     return CommandLine{options.parser.value(options.port)};
 }

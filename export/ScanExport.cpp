@@ -3,6 +3,7 @@
 #include "ScanSnapshot.h"
 #include "SiblingTempFile.h"
 #include "ExportError.h"
+#include "WriterPath.h"
 #include "XlsxWriterLibrary.h"
 
 #include <QDir>
@@ -20,13 +21,28 @@ void check(const XlsxWriterLibrary &xlsx, lxw_error error)
         throw ExportError(QString::fromUtf8(xlsx.lxw_strerror(error)));
 }
 
+// The folder for the library's own temporary files, spelt so that it can open it. Left to
+// itself it takes TMP in the ANSI code page on Windows, and then the current folder, often the
+// program's own, which the user cannot write.
+QByteArray libraryTempFolder()
+{
+    try {
+        return WriterPath(QDir::tempPath());
+    } catch (const ExportError &) {
+        return QByteArray(); // the library's own choice
+    }
+}
+
 // The workbook of one export; freed unless it was written.
 class Workbook
 {
 public:
     Workbook(const XlsxWriterLibrary &xlsx, const QString &path)
-        : m_xlsx(xlsx), m_book(xlsx.workbook_new(path.toUtf8().constData()))
+        : m_xlsx(xlsx), m_tempFolder(libraryTempFolder())
     {
+        lxw_workbook_options options = {};
+        options.tmpdir = m_tempFolder.isEmpty() ? nullptr : m_tempFolder.data();
+        m_book = xlsx.workbook_new_opt(WriterPath(path).constData(), &options);
         if (!m_book)
             throw ExportError(QStringLiteral("Het werkboek kan niet worden aangemaakt"));
     }
@@ -65,7 +81,8 @@ public:
 
 private:
     const XlsxWriterLibrary &m_xlsx;
-    lxw_workbook *m_book;
+    QByteArray m_tempFolder;
+    lxw_workbook *m_book = nullptr;
 };
 
 // The sheet's cells; an empty value gets no cell at all.

@@ -30,6 +30,7 @@ XlsxWriterLibrary LoadXlsxWriter(const QString &name, const QString &version)
                 .arg(name, library.errorString()));
     XlsxWriterLibrary xlsx;
     resolve(library, xlsx.workbook_new, "workbook_new");
+    resolve(library, xlsx.workbook_new_opt, "workbook_new_opt");
     resolve(library, xlsx.workbook_add_worksheet, "workbook_add_worksheet");
     resolve(library, xlsx.workbook_add_format, "workbook_add_format");
     resolve(library, xlsx.workbook_close, "workbook_close");

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Tavrel needs.
 # Quiet, and does nothing when everything is already there.
+# Usage: tools/deps.sh            the Linux build and its tests
+#        tools/deps.sh windows    also the Windows cross build, its installer and the Wine tests
+#                                 (tools/windows.sh, tools/windows-test.sh; the Windows kit's own
+#                                 packages are installed by tools/windows-kit.sh)
 set -euo pipefail
 
 packages=(
@@ -12,6 +16,12 @@ packages=(
   fonts-open-sans fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev file
 )
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis zip ccache
+    wine wine64 x11-utils xdotool
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -75,6 +75,7 @@ class TestWorkingDataStore : public QObject
     Q_OBJECT
 
     QTemporaryDir m_home;
+    QString m_dataRoot; // the folder Korvelin/Tavrel lies in
     QString m_folder;
     RecordingDialogs m_dialogs;
     RecordingScreen m_screen;
@@ -95,15 +96,24 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/share").toLocal8Bit());
         QCoreApplication::setOrganizationName("Korvelin");
         QCoreApplication::setApplicationName("Tavrel");
+#ifdef Q_OS_WIN
+        // The roaming AppData has no variable to move it; Qt's test mode keeps the test out of
+        // the user's own data.
+        QStandardPaths::setTestModeEnabled(true);
         m_folder = WorkingDataFolder();
+        m_dataRoot = QDir::cleanPath(m_folder + "/../..");
+#else
+        m_dataRoot = m_home.path() + "/share";
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", m_dataRoot.toLocal8Bit());
+        m_folder = WorkingDataFolder();
+#endif
     }
     void init()
     {
-        QDir(m_home.path() + "/share").removeRecursively();
+        QDir(m_dataRoot).removeRecursively();
         m_dialogs = {};
         m_screen = {};
     }
@@ -111,7 +121,11 @@ private slots:
 
     void theDataFolderIsTheApplicationDataFolderOfKorvelinTavrel()
     {
-        QCOMPARE(m_folder, m_home.path() + "/share/Korvelin/Tavrel");
+#ifdef Q_OS_WIN
+        QVERIFY2(m_folder.endsWith("/AppData/Roaming/qttest/Korvelin/Tavrel"), qPrintable(m_folder));
+#else
+        QCOMPARE(m_folder, m_dataRoot + "/Korvelin/Tavrel");
+#endif
     }
 
     void aSaveAnsweredNoWritesNothingAndLeavesTheCursor()
@@ -121,7 +135,7 @@ private slots:
         save(tables, 2);
         QCOMPARE(m_dialogs.asked, QStringList{kSaveQuestion});
         QCOMPARE(m_screen.busyCalls, 0);
-        QVERIFY(!QFileInfo::exists(m_home.path() + "/share/Korvelin"));
+        QVERIFY(!QFileInfo::exists(m_dataRoot + "/Korvelin"));
     }
 
     void aSaveOfEmptyOrClosedTablesMakesTheFoldersOnly()

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Tavrel for Windows, checked under Wine on this Linux machine (tools/windows.sh builds it first):
+#   1. the test programs that need no pseudo-terminal, no Linux-only tool and no Python, built for
+#      Windows and run under Wine with the offscreen platform;
+#   2. the installer, silently, into a Wine prefix of its own whose user is called Zoë; the
+#      installed program's window under Xvfb (screenshot), its data folder in the user's roaming
+#      AppData, its --version and --help, and the silent uninstall;
+#   3. the serial port: the tester simulator on a pseudo-terminal as Wine's COM5, and the Windows
+#      window connecting to it (Wine stops there; see the README).
+# Ends with the line "N passed, M failed"; exits non-zero when something failed.
+# Usage: tools/windows-test.sh
+#   TAVREL_WINEPREFIX   the Wine prefix, made afresh (default ~/.cache/tavrel-wine-test)
+#   TAVREL_WIN_TEST_BUILD  the Windows build of the tests (default build-win64-test)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+tools/windows.sh || exit 1
+kit=${TAVREL_WIN_KIT:-$HOME/.cache/tavrel-win-kit}
+export TAVREL_WIN_KIT=$kit
+tbuild=${TAVREL_WIN_TEST_BUILD:-build-win64-test}
+out=$root/$tbuild/out
+version=$(sed -n 's/^#define TAVREL_VERSION "\(.*\)"$/\1/p' build-win64/generated/TavrelVersion.h)
+setup=$root/dist/Tavrel-$version-setup.exe
+
+passed=0
+failed=0
+pass() {
+  echo "PASS  $*"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAIL  $*"
+  failed=$((failed + 1))
+}
+check() {
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local i
+  for ((i = 0; i < seconds * 2; i++)); do
+    "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# --- a Wine prefix of our own --------------------------------------------------------------------
+
+# A user name outside ASCII, as C:\Users\Zoë on an official's PC: the data folder, the temporary
+# folder and the export all live below it.
+export WINEPREFIX=${TAVREL_WINEPREFIX:-$HOME/.cache/tavrel-wine-test}
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer prompts
+wine_user=Zoë
+w() { USER=$wine_user wine "$@"; }
+wineserver -k >/dev/null 2>&1 || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$out"
+rm -f "$out"/*
+echo "Wine prefix $WINEPREFIX"
+USER=$wine_user wineboot -i >/dev/null 2>&1
+USER=$wine_user wineserver -w
+appdata=$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming
+check "the Wine user's roaming AppData is C:\\users\\$wine_user\\AppData\\Roaming" test -d "$appdata"
+
+# One X server for the whole run; the windows of part 2 and 3 show on it.
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sim_pid=""
+cleanup() {
+  USER=$wine_user wineserver -k >/dev/null 2>&1
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=:$display
+wait_for 10 xdpyinfo >/dev/null 2>&1
+
+# --- 1. the test programs --------------------------------------------------------------------
+
+echo "== 1. test programs under Wine"
+source tools/windows/build-env.sh
+windows_configure "$tbuild" -DCMAKE_BUILD_TYPE=Release -DTAVREL_LTO=OFF \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+if ! cmake --build "$tbuild" -j 2 >"$out/build.log" 2>&1; then
+  tail -n 30 "$out/build.log"
+  fail "the tests build for Windows (log: $out/build.log)"
+fi
+# Qt's DLLs and xlsxwriter.dll from the kit, MinGW's runtime from the compiler.
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+WINEPATH="$(w winepath -w "$kit/bin");$(w winepath -w "$gcc_dir");$(w winepath -w /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH
+# tst_scanexport reads its workbooks back with Python's openpyxl, a Linux program that a Windows
+# program cannot start; tst_exportpaths covers the Windows side of the export.
+skip='^tst_scanexport$'
+(cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip" --timeout 300 --output-on-failure \
+  >"$out/ctest.log" 2>&1)
+while read -r name result; do
+  if [ "$result" = Passed ]; then pass "$name under Wine"; else fail "$name under Wine ($result)"; fi
+done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) \.*\** *\([A-Za-z]*\).*/\1 \2/p' \
+  "$out/ctest.log")
+grep -E '^Totals:|^(PASS|FAIL!|SKIP) ' "$out/ctest.log" | grep -E 'Totals|FAIL' | head -40 || true
+
+# --- 2. installer, window, data folder, command line -------------------------------------------
+
+echo "== 2. installer and program under Wine"
+program_dir=$WINEPREFIX/drive_c/Program\ Files/Tavrel
+program='C:\Program Files\Tavrel\tavrel.exe'
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrel'
+w "$setup" /S
+USER=$wine_user wineserver -w
+check "the installer puts tavrel.exe in C:\\Program Files\\Tavrel" test -f "$program_dir/tavrel.exe"
+check "the installer puts the Qt platform plugin beside it" \
+  test -f "$program_dir/platforms/qwindows.dll"
+check "the Start menu has \"Tavrel\"" \
+  test -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrel.lnk"
+w reg query "$uninstall_key" 2>/dev/null | tr -d '\r' >"$out/uninstall-key.txt"
+check "Apps lists Tavrel $version by Korvelin" bash -c "
+  grep -q 'DisplayName *REG_SZ *Tavrel\$' '$out/uninstall-key.txt' &&
+  grep -q 'DisplayVersion *REG_SZ *$version\$' '$out/uninstall-key.txt' &&
+  grep -q 'Publisher *REG_SZ *Korvelin\$' '$out/uninstall-key.txt' &&
+  grep -q 'UninstallString' '$out/uninstall-key.txt'"
+
+# The command line: text into a redirected output, a message box otherwise.
+w "$program" --version >"$out/version.txt" 2>/dev/null
+check "tavrel.exe --version > file writes \"Tavrel $version\"" \
+  grep -qx "Tavrel $version"$'\r\?' "$out/version.txt"
+w "$program" --help >"$out/help.txt" 2>/dev/null
+check "tavrel.exe --help > file writes the Dutch help" grep -q "Gebruik: " "$out/help.txt"
+w "$program" --poort COM3 2>"$out/option-error.txt" >/dev/null
+check "an unknown option goes to a redirected error output" \
+  grep -q "Onbekende optie 'poort'" "$out/option-error.txt"
+# Started from Windows's own shell without redirection, there is nowhere to print: a box.
+w start "" "$program" --version
+if wait_for 30 bash -c "xwininfo -root -tree | grep -q '\"Tavrel\": '"; then
+  pass "tavrel.exe --version without an output shows a message box"
+  import -window root "$out/windows-version-box.png"
+  xdotool search --name '^Tavrel$' windowactivate --sync key Return >/dev/null 2>&1 || true
+else
+  fail "tavrel.exe --version without an output shows a message box"
+fi
+USER=$wine_user wineserver -k >/dev/null 2>&1
+USER=$wine_user wineserver -w
+
+# The window. The start-up update check asks a closed port on loopback and writes its failure to
+# WUPDATE.LOG in the data folder.
+TAVREL_UPDATE_URL=https://127.0.0.1:9 USER=$wine_user wine "$program" >"$out/tavrel.log" 2>&1 &
+if wait_for 90 bash -c "xwininfo -root -tree | grep -q '\"DRAV Tavrel\": '"; then
+  pass "the installed tavrel.exe shows its main window \"DRAV Tavrel\""
+  sleep 5
+  import -window root "$out/windows-main.png"
+  check "a screenshot of the window: $out/windows-main.png" test -s "$out/windows-main.png"
+else
+  xwininfo -root -tree >"$out/windows.txt" 2>&1
+  fail "the installed tavrel.exe shows its main window \"DRAV Tavrel\" (windows: $out/windows.txt)"
+fi
+check "the program writes its data in %APPDATA%\\Korvelin\\Tavrel of $wine_user" \
+  wait_for 30 test -s "$appdata/Korvelin/Tavrel/WUPDATE.LOG"
+USER=$wine_user wineserver -k >/dev/null 2>&1
+USER=$wine_user wineserver -w
+
+# --- 3. the serial port ------------------------------------------------------------------------
+
+echo "== 3. the tester on COM5"
+# The simulator is a Linux program, built in a Linux build folder of its own.
+cmake -S . -B build-win64-sim -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVREL_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null &&
+  cmake --build build-win64-sim -j 2 --target tester-sim >"$out/sim-build.log" 2>&1
+printf 'on AB-12345 120 0\n' >"$out/sim-script.txt"
+# With its standard input at its end it keeps answering until it is stopped.
+build-win64-sim/tools/tester-sim/tester-sim --verbose --link "$out/tester" \
+  --script "$out/sim-script.txt" </dev/null >"$out/sim.log" 2>&1 &
+sim_pid=$!
+if wait_for 10 test -e "$out/tester"; then
+  ln -sfn "$(readlink "$out/tester")" "$WINEPREFIX/dosdevices/com5"
+  pass "the simulator's pseudo-terminal $(readlink "$out/tester") is Wine's COM5"
+else
+  fail "the tester simulator starts (log: $out/sim.log)"
+fi
+# The Windows window connects and starts; +comm shows what Wine does with the port.
+USER=$wine_user WINEDEBUG=+comm wine "$tbuild/tests/app/tavrel_serialprobe.exe" COM5 4 \
+  >"$out/serialprobe.txt" 2>"$out/serialprobe-comm.log"
+cat "$out/serialprobe.txt"
+check "the Windows program lists COM5" grep -q '^system ports:.*COM5' "$out/serialprobe.txt"
+check "the Windows program opens COM5" grep -q '^after connect: .*port open' "$out/serialprobe.txt"
+check "its polls reach the tester (the simulator's log)" grep -q '^poll [0-9]* -> ' "$out/sim.log"
+# Known limit of Wine: the received-character event comes only from the serial driver's
+# interrupt counters (TIOCGICOUNT), which a pseudo-terminal does not have, so the tester's
+# answer is never read. Shown by the trace; the scan path is not reached.
+if grep -q '^after start: .*scans [1-9]' "$out/serialprobe.txt"; then
+  pass "the scanned transponder reaches the scan list"
+else
+  grep -n -i 'icount\|WaitCommEvent\|wait_on\|EV_RXCHAR' "$out/serialprobe-comm.log" | head -5
+  if grep -qi 'TIOCGICOUNT\|icount' "$out/serialprobe-comm.log"; then
+    echo "known Wine limit: no received-character event on a pseudo-terminal (see the trace" \
+      "$out/serialprobe-comm.log); the scan is not read"
+  else
+    fail "the scanned transponder reaches the scan list, or the trace shows Wine's limit"
+  fi
+fi
+kill "$sim_pid" 2>/dev/null
+sim_pid=""
+
+# --- the uninstaller ---------------------------------------------------------------------------
+
+w "C:\\Program Files\\Tavrel\\Uninstall.exe" /S
+USER=$wine_user wineserver -w
+check "the silent uninstall removes the program" wait_for 20 test ! -e "$program_dir"
+check "the silent uninstall removes the Apps entry" bash -c \
+  "! USER=$wine_user wine reg query '$uninstall_key' >/dev/null 2>&1"
+check "the user's data stays after the uninstall" test -d "$appdata/Korvelin/Tavrel"
+
+echo "Screenshots and logs: $out"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
