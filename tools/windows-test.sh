@@ -139,8 +139,8 @@ check "tavrel.exe --help > file writes the Dutch help" grep -q "Gebruik: " "$out
 w "$program" --poort COM3 2>"$out/option-error.txt" >/dev/null
 check "an unknown option goes to a redirected error output" \
   grep -q "Onbekende optie 'poort'" "$out/option-error.txt"
-# Started from Windows's own shell without redirection, there is nowhere to print: a box.
-w start "" "$program" --version
+# Started the way Explorer starts programs, with no output at all: a message box.
+w start /unix "$program_dir/tavrel.exe" --version
 if wait_for 30 bash -c "xwininfo -root -tree | grep -q '\"Tavrel\": '"; then
   pass "tavrel.exe --version without an output shows a message box"
   import -window root "$out/windows-version-box.png"
@@ -167,6 +167,47 @@ check "the program writes its data in %APPDATA%\\Korvelin\\Tavrel of $wine_user"
   wait_for 30 test -s "$appdata/Korvelin/Tavrel/WUPDATE.LOG"
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
+
+# The update check through Schannel: an HTTPS server on loopback (openssl s_server, serving
+# files) with a certificate for 127.0.0.1 from a CA of our own, which TAVREL_UPDATE_CA names.
+tls=$out/tls
+mkdir -p "$tls/www/apps/Tavrel"
+(
+  cd "$tls"
+  ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  openssl req -x509 "${ec[@]}" -keyout ca.key -out ca.pem -days 2 -subj "/CN=Tavrel Test CA"
+  openssl req "${ec[@]}" -keyout server.key -out server.csr -subj /CN=127.0.0.1
+  printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+    >server.ext
+  openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem \
+    -days 2 -extfile server.ext
+) >"$out/tls-setup.log" 2>&1
+printf 'new program\n' >"$tls/www/apps/Tavrel/Tavrel-9.0.0.0.exe"
+cat >"$tls/www/apps/Tavrel/Tavrel.INF" <<INF
+[Update]
+Version=9.0.0.0
+File=/apps/Tavrel/Tavrel-9.0.0.0.exe
+Size=$(stat -c %s "$tls/www/apps/Tavrel/Tavrel-9.0.0.0.exe")
+SHA256=$(sha256sum "$tls/www/apps/Tavrel/Tavrel-9.0.0.0.exe" | cut -d' ' -f1)
+INF
+port=$((20000 + RANDOM % 20000))
+(cd "$tls/www" && exec openssl s_server -quiet -accept "127.0.0.1:$port" -cert ../server.pem \
+  -key ../server.key -WWW) >"$out/tls-server.log" 2>&1 &
+tls_pid=$!
+rm -f "$appdata/Korvelin/Tavrel/WUPDATE.LOG"
+TAVREL_UPDATE_URL=https://127.0.0.1:$port TAVREL_UPDATE_CA="$(w winepath -w "$tls/ca.pem")" \
+  USER=$wine_user wine "$program" >"$out/tavrel-update.log" 2>&1 &
+if wait_for 90 grep -q 'FILE:apps/Tavrel/Tavrel.INF' "$out/tls-server.log"; then
+  pass "the update check reads the information file over HTTPS through Schannel"
+  sleep 3
+  import -window root "$out/windows-update-available.png"
+else
+  fail "the update check reads the information file over HTTPS through Schannel" \
+    "($(cat "$appdata/Korvelin/Tavrel/WUPDATE.LOG" 2>/dev/null))"
+fi
+USER=$wine_user wineserver -k >/dev/null 2>&1
+USER=$wine_user wineserver -w
+kill "$tls_pid" 2>/dev/null
 
 # --- 3. the serial port ------------------------------------------------------------------------
 

@@ -4,6 +4,11 @@
 ; users and registers the uninstaller under Apps. /S installs and uninstalls silently, /D=<folder>
 ; (last on the command line) installs elsewhere. The working data in %APPDATA%\Korvelin\Tavrel
 ; belongs to the user and stays when the program is removed.
+;
+; The program's update wizard starts it as "setup.exe /S /UPDATE /D=<program folder>" and ends:
+; the installer waits until that tavrel.exe has ended, replaces the whole program folder and
+; starts the new version as the user. A copy that was never installed (no uninstaller beside it,
+; the portable zip) gets its files replaced and nothing more.
 
 ; A 64-bit installer: the program is 64-bit only, and it runs where no 32-bit layer is
 ; installed (Wine without its 32-bit part).
@@ -45,12 +50,45 @@ VIAddVersionKey /LANG=1043 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Dutch"
 
+Var Update   ; 1 when the update wizard started the installer (/UPDATE)
+Var Portable ; 1 when that update is for a copy that was never installed
+
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} vraagt een 64-bits versie van Windows." /SD IDOK
     Abort
   ${EndIf}
   SetRegView 64
+  StrCpy $Update 0
+  StrCpy $Portable 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/UPDATE" $1
+  ${IfNot} ${Errors}
+    StrCpy $Update 1
+  ${EndIf}
+FunctionEnd
+
+; A running program's file cannot be opened for writing: waits until it can, at most a minute
+; (after that the copying below names the file that is still in use).
+Function WaitForProgramEnd
+  StrCpy $2 0
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\tavrel.exe"
+      ${Break}
+    ${EndIf}
+    ClearErrors
+    FileOpen $3 "$INSTDIR\tavrel.exe" a
+    ${IfNot} ${Errors}
+      FileClose $3
+      ${Break}
+    ${EndIf}
+    IntOp $2 $2 + 1
+    ${If} $2 > 120
+      ${Break}
+    ${EndIf}
+    Sleep 500
+  ${Loop}
 FunctionEnd
 
 Function un.onInit
@@ -59,6 +97,12 @@ FunctionEnd
 
 Section "${PRODUCT}"
   SetShellVarContext all
+  ${If} $Update == 1
+    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      StrCpy $Portable 1
+    ${EndIf}
+    Call WaitForProgramEnd
+  ${EndIf}
   SetOutPath "$INSTDIR"
   ; An earlier version's files go first, so no DLL of it is left behind.
   RMDir /r "$INSTDIR\platforms"
@@ -67,6 +111,17 @@ Section "${PRODUCT}"
   RMDir /r "$INSTDIR\translations"
   Delete "$INSTDIR\*.dll"
   File /r "${SOURCE}\*.*"
+  ${If} $Portable == 0
+    Call Register
+  ${EndIf}
+  ; Started through Explorer, the new version runs as the user, not with the installer's
+  ; administrator rights.
+  ${If} $Update == 1
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\tavrel.exe"'
+  ${EndIf}
+SectionEnd
+
+Function Register
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\tavrel.exe" "" "$INSTDIR\tavrel.exe" 0
@@ -82,7 +137,7 @@ Section "${PRODUCT}"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
-SectionEnd
+FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext all
