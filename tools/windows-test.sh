@@ -50,6 +50,23 @@ wait_for() {
   return 1
 }
 
+# "Bestand" → "Gegevens Opslaan" → "Ja" in the main window, with the keyboard.
+save_working_data() {
+  local window
+  window=$(xdotool search --name '^DRAV Tavrel$' | head -n 1)
+  [ -n "$window" ] || return 0
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
+  local key
+  for key in Alt Return Down Return; do
+    xdotool key --window "$window" "$key"
+    sleep 1
+  done
+  sleep 2
+  import -window root "$out/windows-save-question.png"
+  xdotool key Return
+  sleep 2
+}
+
 # --- a Wine prefix of our own --------------------------------------------------------------------
 
 # A user name outside ASCII, as C:\Users\Zoë on an official's PC: the data folder, the temporary
@@ -68,6 +85,7 @@ echo "Wine prefix $WINEPREFIX"
 USER=$wine_user wineboot -i >/dev/null 2>&1
 USER=$wine_user wineserver -w
 appdata=$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming
+update_log=$WINEPREFIX/drive_c/users/$wine_user/AppData/Local/Korvelin/Tavrel/cache/WUPDATE.LOG
 check "the Wine user's roaming AppData is C:\\users\\$wine_user\\AppData\\Roaming" test -d "$appdata"
 
 # One X server for the whole run; the windows of part 2 and 3 show on it.
@@ -152,7 +170,8 @@ USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
 
 # The window. The start-up update check asks a closed port on loopback and writes its failure to
-# WUPDATE.LOG in the data folder.
+# WUPDATE.LOG in the user's cache folder; "Gegevens Opslaan" (through the keyboard: Alt opens
+# the menu bar) makes the data folder.
 TAVREL_UPDATE_URL=https://127.0.0.1:9 USER=$wine_user wine "$program" >"$out/tavrel.log" 2>&1 &
 if wait_for 90 bash -c "xwininfo -root -tree | grep -q '\"DRAV Tavrel\": '"; then
   pass "the installed tavrel.exe shows its main window \"DRAV Tavrel\""
@@ -163,8 +182,11 @@ else
   xwininfo -root -tree >"$out/windows.txt" 2>&1
   fail "the installed tavrel.exe shows its main window \"DRAV Tavrel\" (windows: $out/windows.txt)"
 fi
-check "the program writes its data in %APPDATA%\\Korvelin\\Tavrel of $wine_user" \
-  wait_for 30 test -s "$appdata/Korvelin/Tavrel/WUPDATE.LOG"
+check "the failed update check is logged in %LOCALAPPDATA%\\Korvelin\\Tavrel\\cache" \
+  wait_for 30 test -s "$update_log"
+save_working_data
+check "\"Gegevens Opslaan\" writes in %APPDATA%\\Korvelin\\Tavrel of $wine_user" \
+  wait_for 20 test -d "$appdata/Korvelin/Tavrel"
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
 
@@ -194,7 +216,7 @@ port=$((20000 + RANDOM % 20000))
 (cd "$tls/www" && exec openssl s_server -quiet -accept "127.0.0.1:$port" -cert ../server.pem \
   -key ../server.key -WWW) >"$out/tls-server.log" 2>&1 &
 tls_pid=$!
-rm -f "$appdata/Korvelin/Tavrel/WUPDATE.LOG"
+rm -f "$update_log"
 TAVREL_UPDATE_URL=https://127.0.0.1:$port TAVREL_UPDATE_CA="$(w winepath -w "$tls/ca.pem")" \
   USER=$wine_user wine "$program" >"$out/tavrel-update.log" 2>&1 &
 if wait_for 90 grep -q 'FILE:apps/Tavrel/Tavrel.INF' "$out/tls-server.log"; then
@@ -203,7 +225,7 @@ if wait_for 90 grep -q 'FILE:apps/Tavrel/Tavrel.INF' "$out/tls-server.log"; then
   import -window root "$out/windows-update-available.png"
 else
   fail "the update check reads the information file over HTTPS through Schannel" \
-    "($(cat "$appdata/Korvelin/Tavrel/WUPDATE.LOG" 2>/dev/null))"
+    "($(cat "$update_log" 2>/dev/null))"
 fi
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
