@@ -2,6 +2,7 @@
 
 #include "RiderLinker.h"
 
+#include "CheckOverviewWindow.h"
 #include "ColumnTitleProxy.h"
 #include "CsvImportProgress.h"
 #include "ExportProgressDialog.h"
@@ -103,6 +104,7 @@ TFrmTavrel::~TFrmTavrel()
     // Its list was taken in FormCreate; the thread may still be on its way out.
     m_portLister->wait();
     // The grids and their models follow the tables; they must go before the tables do.
+    delete m_checkOverviewWindow;
     delete Splitter1;
     delete m_riderTitles;
     delete dsScanTable;
@@ -281,6 +283,13 @@ void TFrmTavrel::SetLogVisible(bool visible)
         Splitter1->setSizes({std::max(0, total - LogHeight), LogHeight});
         m_logSized = true;
     }
+}
+
+void TFrmTavrel::MenuItemCheckOverviewClick()
+{
+    if (!m_checkOverviewWindow)
+        m_checkOverviewWindow = new CheckOverviewWindow(*m_checkOverview, this);
+    m_checkOverviewWindow->Open();
 }
 
 // ---------------------------------------------------------------------------------------------

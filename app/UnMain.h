@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class CheckOverview;
+class CheckOverviewWindow;
 class ClickableImage;
 class ColumnTitleProxy;
 class LevelBar;
@@ -118,6 +120,8 @@ public:
     void SelectPort(const QString &name);
 
     QLabel *StatusPanel(int index) const { return m_statusPanels[index]; }
+    // The riders still to be checked and the low batteries, following the tables.
+    CheckOverview &Overview() { return *m_checkOverview; }
     // Rider grid geometry that the rider list update changes at run time.
     void SetRiderGridWidth(int width);
     int RiderGridWidth() const;
@@ -181,6 +185,7 @@ private:
     QAction *MenuItemExport = nullptr;
     QAction *MenuItemClearScanned = nullptr;
     QAction *MenuitemLogging = nullptr;
+    QAction *MenuItemCheckOverview = nullptr;
     QMenu *MenuParticipant = nullptr;
     QMenu *MenuItemImport = nullptr;
     QAction *MenuItemOrbits4 = nullptr;
@@ -231,6 +236,7 @@ private:
     void MenuItemExportClick();
     void MenuItemClearScannedClick();
     void MenuitemLoggingClick();
+    void MenuItemCheckOverviewClick();
     void MenuItemOrbits4Click();
     void MenuItemImportRiderWielrendataClick();
     void MenuItemImportRiderRaceDirectorClick();
@@ -248,6 +254,7 @@ private:
     std::vector<std::function<void()>> m_afterFirstPaint;
     ColumnTitleProxy *m_riderTitles = nullptr;
     QLabel *m_statusPanels[4] = {};
+    QLabel *m_checkedPanel = nullptr; // "Gecontroleerd: %d van %d", before the credit text
     int m_riderGridWidth = 435;
     bool m_logSized = false;
 
@@ -259,4 +266,6 @@ private:
     // XMLDocument1, the document of the Orbits import.
     std::unique_ptr<TXMLDocument> m_xmlDocument;
     UpdateCheck *m_updateCheck = nullptr; // runs from the start; a child of the window
+    std::unique_ptr<CheckOverview> m_checkOverview;
+    CheckOverviewWindow *m_checkOverviewWindow = nullptr; // built when first opened
 };

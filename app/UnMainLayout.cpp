@@ -5,10 +5,12 @@
 
 #include "RiderLinker.h"
 
+#include "CheckOverview.h"
 #include "ClickableImage.h"
 #include "ColumnTitleProxy.h"
 #include "Fonts.h"
 #include "GridLink.h"
+#include "GridStyle.h"
 #include "HandlerGuard.h"
 #include "LevelBar.h"
 #include "SerialLink.h"
@@ -86,12 +88,7 @@ QTableView *makeGrid(const QString &name, QAbstractItemModel *model)
     auto *grid = new QTableView;
     grid->setObjectName(name);
     grid->setModel(model);
-    grid->setFont(TavrelFont(12));
-    grid->horizontalHeader()->setFont(TavrelFont(12));
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    StyleGrid(grid);
     // As a data grid: a click on the selected cell, F2 or typing opens the editor; a double
     // click stays free for the grid's own handler.
     grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
@@ -120,6 +117,7 @@ void TFrmTavrel::createComponents()
         [this](const QString &code) { m_riderLinker->LookUp(code); });
 
     m_xmlDocument = std::make_unique<TXMLDocument>();
+    m_checkOverview = std::make_unique<CheckOverview>(m_tables);
 }
 
 // The file dialogs are built when first used: building one costs as much as the rest of the
@@ -181,6 +179,8 @@ void TFrmTavrel::createMenu()
                                  QStringLiteral("Toon logfile"));
     MenuitemLogging->setCheckable(true);
     MenuitemLogging->setChecked(false);
+    MenuItemCheckOverview = makeAction(MenuTransponder, QStringLiteral("MenuItemCheckOverview"),
+                                       QStringLiteral("Controle-overzicht"));
 
     MenuParticipant =
         makeMenu(MainMenu1, QStringLiteral("MenuParticipant"), QStringLiteral("Renners"));
@@ -369,6 +369,14 @@ void TFrmTavrel::createStatusBar()
         StatusBar1->addWidget(panel, i < 3 ? 0 : 1);
         m_statusPanels[i] = panel;
     }
+    // How many riders are checked, empty while there are none; it follows every change.
+    m_checkedPanel = new QLabel;
+    m_checkedPanel->setObjectName(QStringLiteral("StatusPanelChecked"));
+    m_checkedPanel->setContentsMargins(3, 0, 3, 0);
+    m_checkedPanel->setFixedWidth(200);
+    StatusBar1->insertWidget(3, m_checkedPanel);
+    connect(m_checkOverview.get(), &CheckOverview::Changed, m_checkedPanel,
+            [this] { m_checkedPanel->setText(m_checkOverview->CheckedText()); });
 }
 
 void TFrmTavrel::connectHandlers()
@@ -391,6 +399,8 @@ void TFrmTavrel::connectHandlers()
     ConnectGuarded(MenuItemClearScanned, &QAction::triggered,
                    &TFrmTavrel::MenuItemClearScannedClick);
     ConnectGuarded(MenuitemLogging, &QAction::triggered, &TFrmTavrel::MenuitemLoggingClick);
+    ConnectGuarded(MenuItemCheckOverview, &QAction::triggered,
+                   &TFrmTavrel::MenuItemCheckOverviewClick);
     ConnectGuarded(MenuItemOrbits4, &QAction::triggered, &TFrmTavrel::MenuItemOrbits4Click);
     ConnectGuarded(MenuItemImportRiderWielrendata, &QAction::triggered,
                    &TFrmTavrel::MenuItemImportRiderWielrendataClick);

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "ExportProgress.h"
 #include "WorkingTables.h"
 
 #include <QDateTime>
 #include <QString>
-
-// What the export shows while it writes. The window shows a progress window; tests record.
-class ExportProgress
-{
-public:
-    virtual ~ExportProgress() = default;
-    virtual void Begin(int total) = 0;
-    // `done` of `total` rows are written; false stops the export after this row, and the rows
-    // written so far become the workbook.
-    virtual bool Step(int done, int total) = 0;
-    // Called once on every way out: `status` is the success text, empty after an error.
-    virtual void End(const QString &status) = 0;
-};
 
 // "export_transponders_YYYYMMDD_HHMM.xlsx" for the given local time.
 QString DefaultExportFileName(const QDateTime &now);

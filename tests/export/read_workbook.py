@@ -5,6 +5,8 @@
     font <name> <size>              (every distinct font used by a cell of the first sheet)
     <cell> <type> <format> <value>  (first sheet; type s = shared string, n = number,
                                      value as stored in the sheet, format by openpyxl)
+
+With --all-sheets after the path, the cells of every sheet follow, each as <sheet>!<cell> ...
 """
 import sys
 import zipfile
@@ -15,7 +17,7 @@ import openpyxl
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 
 
-def main(path):
+def main(path, all_sheets=False):
     book = openpyxl.load_workbook(path)
     print("sheets " + ",".join(book.sheetnames))
     sheet = book.worksheets[0]
@@ -35,14 +37,18 @@ def main(path):
         strings = [si.findtext("m:t", "", NS) for si in
                    ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS)] \
             if "xl/sharedStrings.xml" in z.namelist() else []
-        xml = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
-    for c in xml.iter("{%s}c" % NS["m"]):
-        ref = c.get("r")
-        kind = c.get("t", "n")
-        raw = c.findtext("m:v", "", NS)
-        value = strings[int(raw)] if kind == "s" else raw
-        print("%s %s %s %s" % (ref, kind, sheet[ref].number_format, value))
+        count = len(book.worksheets) if all_sheets else 1
+        for index in range(count):
+            sheet = book.worksheets[index]
+            prefix = sheet.title + "!" if all_sheets else ""
+            xml = ET.fromstring(z.read("xl/worksheets/sheet%d.xml" % (index + 1)))
+            for c in xml.iter("{%s}c" % NS["m"]):
+                ref = c.get("r")
+                kind = c.get("t", "n")
+                raw = c.findtext("m:v", "", NS)
+                value = strings[int(raw)] if kind == "s" else raw
+                print("%s%s %s %s %s" % (prefix, ref, kind, sheet[ref].number_format, value))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--all-sheets" in sys.argv[2:])
