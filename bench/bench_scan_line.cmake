@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE tavrel_tester)
+target_link_libraries(${name} PRIVATE tavrel_tester tavrel_app)

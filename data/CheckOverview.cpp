@@ -7,7 +7,7 @@
 
 namespace {
 
-// At most this often the lists are made again while changes keep coming (see tableChanged).
+// The shortest time between two refreshes while changes keep coming (see tableChanged).
 constexpr qint64 kRefreshIntervalMs = 100;
 
 std::optional<qint32> wholeNumber(const Value &v)
@@ -71,9 +71,10 @@ CheckOverview::~CheckOverview()
 
 // A scan writes a scan row and a rider one field at a time, and an import adds riders by the
 // hundred: the lists wait until the event loop is free again, so all of that costs one
-// refresh. While changes keep coming (a tester that answers faster than anyone can read),
-// refreshes are kept at least kRefreshIntervalMs apart; an open overview then costs a scan
-// almost nothing (scan_with_overview_vs_scan in bench_scan_line).
+// refresh, and a scan after a quiet moment is shown at once. While changes keep coming faster
+// (lines quicker than the tester's two a second), refreshes are kept kRefreshIntervalMs
+// apart: remaking the lists and repainting the window after every line made a scan 200 times
+// slower in scan_with_overview_vs_scan (bench_scan_line); kept apart, about 1.1.
 void CheckOverview::tableChanged(const MemTable::Change &change)
 {
     // Moving through a table and starting an edit change no list.
