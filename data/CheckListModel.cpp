@@ -92,7 +92,7 @@ std::optional<OverviewRider> CheckListModel::RiderAt(int row) const
 
 int CheckListModel::ColumnWidth(List list, int column)
 {
-    static const int unchecked[] = {75, 43, 207, 110};
+    static const int unchecked[] = {120, 43, 207, 110};
     static const int lowBattery[] = {90, 140, 43, 207};
     if (column < 0 || column > 3)
         return 0;

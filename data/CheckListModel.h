@@ -29,7 +29,7 @@ public:
     std::optional<OverviewRider> RiderAt(int row) const;
     // The column titles of a list, also those of its sheet in the export.
     static QStringList Titles(List list);
-    // Column widths in pixels, as the rider grid has them for its columns.
+    // Column widths in pixels: as the rider grid has them, with room for longer race names.
     static int ColumnWidth(List list, int column);
 
 private:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pictures of the main window for review: the start state at the design size (1082 x 646) and
-# at 1920 x 1080, and the same in use with riders, scans and the log shown.
+# at 1920 x 1080, the same in use with riders, scans and the log shown, and the check overview.
 # Usage: tools/screenshot.sh [build folder]   (default: build-screenshot)
 # The PNGs land in <build folder>/screenshots.
 set -euo pipefail

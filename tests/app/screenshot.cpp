@@ -5,16 +5,20 @@
 
 #include "ClickableImage.h"
 #include "LevelBar.h"
+#include "ScanProcessor.h"
 #include "StyledButton.h"
+#include "TesterController.h"
 #include "UnMain.h"
 #include "WindowPart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -90,6 +94,66 @@ void fillSample(TFrmTavrel &w)
         ->appendPlainText(QStringLiteral("Deelnemer 431 overgeslagen: geen transponder"));
 }
 
+// A start list as an import leaves it, a few transponders scanned (two with a low battery, one
+// of nobody's), and the check overview opened from the menu beside the maximised window.
+bool shootOverview(const QString &dir)
+{
+    TFrmTavrel w(nullptr, [] { return QStringList{QStringLiteral("COM3")}; });
+    WorkingTables &t = w.Tables();
+    struct Rider
+    {
+        int bib;
+        const char *name, *race, *license, *code;
+    } riders[] = {{12, "Jan de Vries", "Elite", "EL-1012", "KX-27341"},
+                  {14, "Pieter Bakker", "Elite", "EL-1014", "KX-27342"},
+                  {21, "Tom Jansen", "Elite", "EL-1021", "KX-27343"},
+                  {27, "Sanne Visser", "Dames", "DA-2027", "NB-90112"},
+                  {28, "Eva de Boer", "Dames", "DA-2028", "NB-90113"},
+                  {31, "Kees Mulder", "Masters 40+", "MA-3031", "HT-44820"},
+                  {33, "Henk Smit", "Masters 40+", "MA-3033", "HT-44821"},
+                  {35, "Rob Peters", "Masters 40+", "", "HT-44822"}};
+    t.TableRider.Open();
+    t.TableTransponder.Open();
+    int id = 1;
+    for (const Rider &r : riders) {
+        t.TableRider.Insert();
+        t.TableRider.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        t.TableRider.FieldByName(QStringLiteral("BIB")).SetAsInteger(r.bib);
+        t.TableRider.FieldByName(QStringLiteral("Ridername"))
+            .SetAsString(QString::fromUtf8(r.name));
+        t.TableRider.FieldByName(QStringLiteral("RaceName")).SetAsString(QString::fromUtf8(r.race));
+        t.TableRider.FieldByName(QStringLiteral("license"))
+            .SetAsString(QString::fromUtf8(r.license));
+        t.TableRider.Post();
+        t.TableTransponder.Insert();
+        t.TableTransponder.FieldByName(QStringLiteral("transpondercode"))
+            .SetAsString(QString::fromLatin1(r.code));
+        t.TableTransponder.FieldByName(QStringLiteral("riderid")).SetAsInteger(id++);
+        t.TableTransponder.Post();
+    }
+    w.UpdateRiderListView(RaceColumn::Shown);
+    w.resize(1920, 1080 - 19);
+    w.show();
+    QTest::qWait(300);
+    t.ScanTable.Open();
+    ScanProcessor &scans = w.Tester().Processor();
+    for (const char *line : {"#x,1,KX-27341,150,0", "#x,1,NB-90112,120,1", "#x,1,HT-44820,170,0",
+                             "#x,1,KX-27343,90,1"})
+        scans.ProcessTesterLine(QString::fromLatin1(line));
+    part<QAction>(w, "MenuItemCheckOverview")->trigger();
+    QTest::qWait(500);
+    auto *overview = part<QWidget>(w, "FrmCheckOverview");
+    const QString path = dir + QStringLiteral("/tavrel-check-overview.png");
+    const QString screenPath = dir + QStringLiteral("/tavrel-check-overview-screen.png");
+    const bool ok =
+        overview->grab().save(path) && overview->screen()->grabWindow(0).save(screenPath);
+    if (!ok)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s\n%s\n", qPrintable(path), qPrintable(screenPath));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,5 +173,6 @@ int main(int argc, char **argv)
         ok &= shoot(w, {1920, 1080 - 19}, dir + QStringLiteral("/tavrel-1920x1080-in-use.png"));
         ok &= shoot(w, {1082, 646}, dir + QStringLiteral("/tavrel-1082x646-in-use.png"));
     }
+    ok &= shootOverview(dir);
     return ok ? 0 : 1;
 }
