@@ -50,23 +50,6 @@ wait_for() {
   return 1
 }
 
-# "Bestand" → "Gegevens Opslaan" → "Ja" in the main window, with the keyboard.
-save_working_data() {
-  local window
-  window=$(xdotool search --name '^DRAV Tavrel$' | head -n 1)
-  [ -n "$window" ] || return 0
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window"
-  local key
-  for key in Alt Return Down Return; do
-    xdotool key --window "$window" "$key"
-    sleep 1
-  done
-  sleep 2
-  import -window root "$out/windows-save-question.png"
-  xdotool key Return
-  sleep 2
-}
-
 # --- a Wine prefix of our own --------------------------------------------------------------------
 
 # A user name outside ASCII, as C:\Users\Zoë on an official's PC: the data folder, the temporary
@@ -169,9 +152,9 @@ fi
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
 
-# The window. The start-up update check asks a closed port on loopback and writes its failure to
-# WUPDATE.LOG in the user's cache folder; "Gegevens Opslaan" (through the keyboard: Alt opens
-# the menu bar) makes the data folder.
+# The window. At start it claims its data folder (the lock beside the working data), and the
+# update check asks a closed port on loopback and writes its failure to WUPDATE.LOG in the
+# user's cache folder.
 TAVREL_UPDATE_URL=https://127.0.0.1:9 USER=$wine_user wine "$program" >"$out/tavrel.log" 2>&1 &
 if wait_for 90 bash -c "xwininfo -root -tree | grep -q '\"DRAV Tavrel\": '"; then
   pass "the installed tavrel.exe shows its main window \"DRAV Tavrel\""
@@ -184,9 +167,9 @@ else
 fi
 check "the failed update check is logged in %LOCALAPPDATA%\\Korvelin\\Tavrel\\cache" \
   wait_for 30 test -s "$update_log"
-save_working_data
-check "\"Gegevens Opslaan\" writes in %APPDATA%\\Korvelin\\Tavrel of $wine_user" \
-  wait_for 20 test -d "$appdata/Korvelin/Tavrel"
+check "the program keeps its data in %APPDATA%\\Korvelin\\Tavrel of $wine_user" \
+  wait_for 20 test -e "$appdata/Korvelin/Tavrel/tavrel.lock"
+ls -la "$appdata/Korvelin/Tavrel" >"$out/data-folder.txt" 2>&1
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
 

@@ -27,7 +27,8 @@ dist=dist/$name
 rm -rf "$dist" "dist/$name.zip" "dist/Tavrel-$version-setup.exe"
 mkdir -p "$dist/platforms" "$dist/styles" "$dist/tls" "$dist/translations"
 
-x86_64-w64-mingw32-strip -o "$dist/tavrel.exe" "$build/app/tavrel.exe"
+# Qt puts the programs of a Windows build together at the top of the build folder.
+x86_64-w64-mingw32-strip -o "$dist/tavrel.exe" "$build/tavrel.exe"
 cp "$kit/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$kit/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
 cp "$kit/plugins/tls/qschannelbackend.dll" "$dist/tls/"
@@ -36,8 +37,8 @@ cp "$kit/bin/xlsxwriter.dll" "$dist/"
 cp /usr/share/qt6/translations/qtbase_nl.qm "$dist/translations/"
 
 # The DLLs the program files import, and the DLLs those import, taken from the kit and from
-# MinGW's runtime. A DLL found in neither must be part of Windows: Wine, which copies Windows's
-# own DLLs, has to know it, or the program would not start on a PC without it.
+# MinGW's runtime. A DLL found in neither must be part of Windows: one that Wine, which copies
+# Windows's own DLLs, has too, or one of Windows's API sets (api-ms-win-*).
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 search=("$kit/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib)
 wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
@@ -60,7 +61,7 @@ while [ ${#queue[@]} -gt 0 ]; do
     if [ -n "$found" ]; then
       cp "$found" "$dist/"
       queue+=("$dist/$(basename "$found")")
-    elif [ -e "$wine_dlls/$lower" ] || [ -e "$wine_dlls/${lower%.dll}.drv" ]; then
+    elif [ -e "$wine_dlls/$lower" ] || [[ $lower == api-ms-win-* || $lower == ext-ms-win-* ]]; then
       [[ " ${system[*]} " == *" $lower "* ]] || system+=("$lower")
     else
       echo "tools/windows.sh: $(basename "$file") needs $dll, which is neither in the kit nor part of Windows" >&2
