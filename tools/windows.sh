@@ -70,6 +70,8 @@ while [ ${#queue[@]} -gt 0 ]; do
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 echo "From Windows itself: ${system[*]}"
+# Debian's MinGW runtime comes with its symbols; the program needs none of them.
+find "$dist" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 (cd dist && zip -q -r -X "$name.zip" "$name")
 makensis -V2 -DVERSION="$version" -DSOURCE="$root/$dist" -DICON="$root/resources/icons/tavrel.ico" \

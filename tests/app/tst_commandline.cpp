@@ -33,7 +33,11 @@ void TestCommandLine::theProgramAnswersItsOptionsInDutch_data()
                              << QStringList{};
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
                           << QStringList{QStringLiteral("Gebruik: "),
+#ifdef Q_OS_WIN
+                                         QStringLiteral("tavrel.exe [opties]"),
+#else
                                          QStringLiteral("tavrel [opties]"),
+#endif
                                          QStringLiteral("Opties:"),
                                          QStringLiteral("--port <naam>"),
                                          QStringLiteral("Toont het versienummer."),
