@@ -65,7 +65,8 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$out"
 rm -f "$out"/*
 echo "Wine prefix $WINEPREFIX"
-USER=$wine_user wineboot -i >/dev/null 2>&1
+# No display yet, so no desktop process stays behind to keep the server waiting.
+USER=$wine_user env -u DISPLAY wineboot -i >/dev/null 2>&1
 USER=$wine_user wineserver -w
 appdata=$WINEPREFIX/drive_c/users/$wine_user/AppData/Roaming
 update_log=$WINEPREFIX/drive_c/users/$wine_user/AppData/Local/Korvelin/Tavrel/cache/WUPDATE.LOG
@@ -100,11 +101,22 @@ fi
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(w winepath -w "$kit/bin");$(w winepath -w "$gcc_dir");$(w winepath -w /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
-# tst_scanexport reads its workbooks back with Python's openpyxl, a Linux program that a Windows
-# program cannot start; tst_exportpaths covers the Windows side of the export.
-skip='^tst_scanexport$'
-(cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip" --timeout 300 --output-on-failure \
-  >"$out/ctest.log" 2>&1)
+# Wine passes QT_* variables on only under a WINE prefix, so the tests' offscreen platform is
+# named here. Qt's Dutch translation comes from Debian, as in the program folder.
+export WINEQT_QPA_PLATFORM=offscreen
+printf '[Paths]\nPrefix = %s\nTranslations = %s\n' "$(w winepath -w "$kit" | tr '\\' /)" \
+  "$(w winepath -w /usr/share/qt6/translations | tr '\\' /)" >"$tbuild/qt.conf"
+# Left out, because under Wine they cannot run:
+#   tst_scanexport     reads its workbooks back with Python's openpyxl, a Linux program that a
+#                      Windows program cannot start (tst_exportpaths covers the export on Windows)
+#   tst_update*        the test server makes its certificates with the Linux openssl tool at run
+#                      time and serves TLS itself, which Wine's Schannel does not do as a server
+#                      (the update check through Schannel is checked below against openssl's)
+#   tst_recovery, tst_sessionwindow  place the data folder through XDG_DATA_HOME, which Windows
+#                      does not have
+skip='^(tst_scanexport|tst_updatecheck|tst_updatewindow|tst_updatewizard|tst_recovery|tst_sessionwindow)$'
+(cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip" --timeout 300 >"$out/ctest.log" 2>&1)
+unset WINEQT_QPA_PLATFORM
 while read -r name result; do
   if [ "$result" = Passed ]; then pass "$name under Wine"; else fail "$name under Wine ($result)"; fi
 done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) \.*\** *\([A-Za-z]*\).*/\1 \2/p' \
@@ -117,8 +129,7 @@ echo "== 2. installer and program under Wine"
 program_dir=$WINEPREFIX/drive_c/Program\ Files/Tavrel
 program='C:\Program Files\Tavrel\tavrel.exe'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavrel'
-w "$setup" /S
-USER=$wine_user wineserver -w
+w "$setup" /S # returns when it is done
 check "the installer puts tavrel.exe in C:\\Program Files\\Tavrel" test -f "$program_dir/tavrel.exe"
 check "the installer puts the Qt platform plugin beside it" \
   test -f "$program_dir/platforms/qwindows.dll"
@@ -152,10 +163,12 @@ fi
 USER=$wine_user wineserver -k >/dev/null 2>&1
 USER=$wine_user wineserver -w
 
-# The window. At start it claims its data folder (the lock beside the working data), and the
+# The window, on a Wine desktop of its own: with no window manager on the X server, Wine would
+# leave it unmaximised and without its title bar. At start it claims its data folder (the lock beside the working data), and the
 # update check asks a closed port on loopback and writes its failure to WUPDATE.LOG in the
 # user's cache folder.
-TAVREL_UPDATE_URL=https://127.0.0.1:9 USER=$wine_user wine "$program" >"$out/tavrel.log" 2>&1 &
+TAVREL_UPDATE_URL=https://127.0.0.1:9 USER=$wine_user wine explorer /desktop=Tavrel,1920x1080 \
+  "$program" >"$out/tavrel.log" 2>&1 &
 if wait_for 90 bash -c "xwininfo -root -tree | grep -q '\"DRAV Tavrel\": '"; then
   pass "the installed tavrel.exe shows its main window \"DRAV Tavrel\""
   sleep 5
@@ -201,7 +214,7 @@ port=$((20000 + RANDOM % 20000))
 tls_pid=$!
 rm -f "$update_log"
 TAVREL_UPDATE_URL=https://127.0.0.1:$port TAVREL_UPDATE_CA="$(w winepath -w "$tls/ca.pem")" \
-  USER=$wine_user wine "$program" >"$out/tavrel-update.log" 2>&1 &
+  USER=$wine_user wine explorer /desktop=Tavrel,1920x1080 "$program" >"$out/tavrel-update.log" 2>&1 &
 if wait_for 90 grep -q 'FILE:apps/Tavrel/Tavrel.INF' "$out/tls-server.log"; then
   pass "the update check reads the information file over HTTPS through Schannel"
   sleep 3
@@ -233,7 +246,7 @@ else
   fail "the tester simulator starts (log: $out/sim.log)"
 fi
 # The Windows window connects and starts; +comm shows what Wine does with the port.
-USER=$wine_user WINEDEBUG=+comm wine "$tbuild/tests/app/tavrel_serialprobe.exe" COM5 4 \
+USER=$wine_user WINEDEBUG=+comm QT_QPA_PLATFORM=offscreen wine "$tbuild/tavrel_serialprobe.exe" COM5 4 \
   >"$out/serialprobe.txt" 2>"$out/serialprobe-comm.log"
 cat "$out/serialprobe.txt"
 check "the Windows program lists COM5" grep -q '^system ports:.*COM5' "$out/serialprobe.txt"
@@ -258,8 +271,8 @@ sim_pid=""
 
 # --- the uninstaller ---------------------------------------------------------------------------
 
+# The uninstaller goes on from a copy in the temporary folder, so its end is awaited below.
 w "C:\\Program Files\\Tavrel\\Uninstall.exe" /S
-USER=$wine_user wineserver -w
 check "the silent uninstall removes the program" wait_for 20 test ! -e "$program_dir"
 check "the silent uninstall removes the Apps entry" bash -c \
   "! USER=$wine_user wine reg query '$uninstall_key' >/dev/null 2>&1"

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 #ifndef Q_OS_WIN
 #include "WorkbookReader.h"
 #endif
@@ -71,10 +73,12 @@ private slots:
         const QByteArray path = WriterPath(dir);
         QVERIFY(!path.isEmpty());
 #ifdef Q_OS_WIN
-        // No letters outside the ANSI code page are left over; the narrow name finds the folder.
-        QVERIFY2(QDir(QString::fromLocal8Bit(path)).exists(), path.constData());
-        QCOMPARE(QFileInfo(QString::fromLocal8Bit(path)).canonicalFilePath(),
-                 QFileInfo(dir).canonicalFilePath());
+        // The C library's narrow fopen, as the workbook library calls it, reaches the folder.
+        const QByteArray marker = path + "\\marker";
+        std::FILE *file = std::fopen(marker.constData(), "wb");
+        QVERIFY2(file, marker.constData());
+        std::fclose(file);
+        QVERIFY(QFile::exists(dir + "/marker"));
 #else
         QCOMPARE(QString::fromUtf8(path), dir);
 #endif
