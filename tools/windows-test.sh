@@ -115,8 +115,12 @@ printf '[Paths]\nPrefix = %s\nTranslations = %s\n' "$(w winepath -w "$kit" | tr 
 #   tst_recovery, tst_sessionwindow  place the data folder through XDG_DATA_HOME, which Windows
 #                      does not have
 skip='^(tst_scanexport|tst_updatecheck|tst_updatewindow|tst_updatewizard|tst_recovery|tst_sessionwindow)$'
-(cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip" --timeout 300 >"$out/ctest.log" 2>&1)
+# tst_windowlayout measures texts in installed fonts; on Windows the offscreen platform finds
+# none, so it runs on Windows's own platform, on the X server.
+(cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip|^tst_windowlayout\$" --timeout 300 \
+  >"$out/ctest.log" 2>&1)
 unset WINEQT_QPA_PLATFORM
+(cd "$tbuild" && USER=$wine_user ctest -R '^tst_windowlayout$' --timeout 300 >>"$out/ctest.log" 2>&1)
 while read -r name result; do
   if [ "$result" = Passed ]; then pass "$name under Wine"; else fail "$name under Wine ($result)"; fi
 done < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) \.*\** *\([A-Za-z]*\).*/\1 \2/p' \
