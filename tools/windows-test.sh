@@ -257,7 +257,8 @@ fi
 USER=$wine_user WINEDEBUG=+comm QT_QPA_PLATFORM=offscreen wine "$tbuild/tavrel_serialprobe.exe" COM5 4 \
   >"$out/serialprobe.txt" 2>"$out/serialprobe-comm.log"
 cat "$out/serialprobe.txt"
-check "the Windows program lists COM5" grep -q '^system ports:.*COM5' "$out/serialprobe.txt"
+# Wine lists only the serial devices it found itself, so COM5 is typed into the port box, as
+# a pseudo-terminal's path is on Linux.
 check "the Windows program opens COM5" grep -q '^after connect: .*port open' "$out/serialprobe.txt"
 check "its polls reach the tester (the simulator's log)" grep -q '^poll [0-9]* -> ' "$out/sim.log"
 # Known limit of Wine: the received-character event comes only from the serial driver's
