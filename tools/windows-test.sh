@@ -114,7 +114,7 @@ printf '[Paths]\nPrefix = %s\nTranslations = %s\n' "$(w winepath -w "$kit" | tr 
 #                      (the update check through Schannel is checked below against openssl's)
 #   tst_recovery, tst_sessionwindow  place the data folder through XDG_DATA_HOME, which Windows
 #                      does not have
-skip='^(tst_scanexport|tst_updatecheck|tst_updatewindow|tst_updatewizard|tst_recovery|tst_sessionwindow)$'
+skip='^(tst_scanexport|tst_updatecheck|tst_updatedownload|tst_updatewindow|tst_updatewizard|tst_recovery|tst_sessionwindow)$'
 # tst_windowlayout measures texts in installed fonts; on Windows the offscreen platform finds
 # none, so it runs on Windows's own platform, on the X server.
 (cd "$tbuild" && USER=$wine_user ctest -j 2 -E "$skip|^tst_windowlayout\$" --timeout 300 \

@@ -5,7 +5,11 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 // The user and password the loopback server's address carries in loopbackServer().
 const char *const LoopbackUser = "jury";
@@ -40,3 +44,31 @@ inline QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What the update test programs share: the certificates, made once, and for each test a fresh
+// loopback server and temporary folder. A test class derives from QObject and from this.
+class LoopbackFixture
+{
+protected:
+    // For initTestCase(); a failure here stops the test program.
+    void makeCertificates()
+    {
+        if (!QSslSocket::supportsSsl())
+            QFAIL("Qt has no TLS backend");
+        m_certs = std::make_unique<TestCertificates>();
+        QVERIFY2(m_certs->ok(), qPrintable(m_certs->error()));
+    }
+
+    // For init().
+    void startServer()
+    {
+        m_server = std::make_unique<HttpsTestServer>(*m_certs);
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    std::unique_ptr<TestCertificates> m_certs;
+    std::unique_ptr<HttpsTestServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString logFile() const { return m_dir->filePath(QStringLiteral("WUPDATE.LOG")); }
+    UpdateServer settings() const { return loopbackServer(*m_server, m_certs->caFile(), logFile()); }
+};
