@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyScope.h"
 #include "Dialogs.h"
 #include "RiderListView.h"
 
@@ -26,15 +27,3 @@ public:
 // cannot be determined.
 QString DefaultImportFolder();
 
-// Shows the hourglass for the lifetime of the object.
-class BusyScope
-{
-public:
-    explicit BusyScope(ImportHost &host) : m_host(host) { m_host.BeginBusy(); }
-    ~BusyScope() { m_host.EndBusy(); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    ImportHost &m_host;
-};

@@ -1,5 +1,6 @@
 #include "WorkingDataStore.h"
 
+#include "BusyScope.h"
 #include "DataFolder.h"
 #include "TableFile.h"
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr int kYesNo = 1;
 constexpr int kYes = 1;
-
-class BusyScope
-{
-public:
-    explicit BusyScope(WorkingDataScreen &screen) : m_screen(screen) { m_screen.BeginBusy(); }
-    ~BusyScope() { m_screen.EndBusy(); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    WorkingDataScreen &m_screen;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "WorkingSession.h"
 
+#include "BusyScope.h"
 #include "RecoverySet.h"
 #include "StoreError.h"
 
@@ -17,18 +18,6 @@ constexpr int kYes = 1;
 
 const QString kCrashHeader = QStringLiteral("Gegevens terugzetten");
 const QString kPreviousHeader = QStringLiteral("Vorige sessie terugzetten");
-
-class BusyScope
-{
-public:
-    explicit BusyScope(WorkingDataScreen &screen) : m_screen(screen) { m_screen.BeginBusy(); }
-    ~BusyScope() { m_screen.EndBusy(); }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    WorkingDataScreen &m_screen;
-};
 
 } // namespace
 
@@ -55,10 +44,8 @@ WorkingSession::Claim WorkingSession::ClaimFolder()
     if (!locked && m_lock.error() == QLockFile::LockFailedError &&
         QFileInfo::exists(m_recovery.RestartMarker()))
         locked = m_lock.tryLock(kRestartWaitMs);
-    if (locked) {
-        m_claimed = true;
+    if (locked)
         return Claim::Claimed;
-    }
     if (m_lock.error() == QLockFile::LockFailedError)
         return Claim::InUse;
     m_claimError = QStringLiteral("De map \"%1\" kan niet worden vergrendeld: er mag daar niet "

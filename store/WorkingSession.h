@@ -87,7 +87,6 @@ private:
     RecoveryFolder m_recovery;
     QLockFile m_lock;
     QString m_claimError;
-    bool m_claimed = false;
     bool m_began = false;
     Pending m_pending = Pending::Nothing;
     WorkingTables *m_tables = nullptr;
