@@ -195,7 +195,8 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// True when both tables hold the same values, dates with the same time spec.
+// True when both tables hold the same rows: equal values of the same type, and dates that are
+// also both local time or both UTC (QDateTime::timeSpec).
 bool sameRows(const MemTable &a, const MemTable &b)
 {
     if (a.RecordCount() != b.RecordCount() || a.ColumnCount() != b.ColumnCount())
