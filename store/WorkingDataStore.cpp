@@ -59,19 +59,25 @@ void WorkingDataStore::Save()
 void WorkingDataStore::Load()
 {
     BusyScope busy(m_screen);
-    const QString folder = WorkingDataFolder();
-    const QDir dir(folder);
-    const std::pair<MemTable *, QString> files[] = {
-        {&m_tables.TableRider, RiderFile},
-        {&m_tables.TableTransponder, TransponderFile},
-        {&m_tables.ScanTable, ScanFile},
+    const QDir dir(WorkingDataFolder());
+    struct TableFileOf
+    {
+        MemTable *table;
+        QString path;
+        QVector<ColumnDef> fixedFields;
     };
+    const TableFileOf files[] = {
+        {&m_tables.TableRider, dir.filePath(RiderFile), WorkingTables::RiderColumns()},
+        {&m_tables.TableTransponder, dir.filePath(TransponderFile),
+         WorkingTables::TransponderColumns()},
+        {&m_tables.ScanTable, dir.filePath(ScanFile), WorkingTables::ScanColumns()},
+    };
+    bool present[3];
+    for (int i = 0; i < 3; ++i)
+        present[i] = QFileInfo::exists(files[i].path);
     // A folder without any of the files (only the recovery copy or the lock in it) has nothing
     // to load: no question that would then do nothing.
-    bool anyFile = false;
-    for (const auto &file : files)
-        anyFile = anyFile || QFileInfo::exists(dir.filePath(file.second));
-    if (!QFileInfo(folder).isDir() || !anyFile)
+    if (!present[0] && !present[1] && !present[2])
         return;
     if (m_dialogs.ShowNotification(
             QStringLiteral("Gegevens inlezen"),
@@ -83,23 +89,14 @@ void WorkingDataStore::Load()
     // three tables as they were, so riders from one save never meet links from another.
     std::optional<CheckedTableImage> read[3];
     for (int i = 0; i < 3; ++i) {
-        const QString path = dir.filePath(files[i].second);
-        if (QFileInfo::exists(path))
-            read[i] = ReadTableFile(path, FixedFieldsOf(*files[i].first));
+        if (present[i])
+            read[i] = ReadTableFile(files[i].path, files[i].fixedFields);
     }
     for (int i = 0; i < 3; ++i) {
         if (read[i])
-            ApplyTableFile(*files[i].first, std::move(*read[i]));
+            ApplyTableFile(*files[i].table, std::move(*read[i]));
     }
     if (read[0])
         m_screen.RiderListLoaded();
 }
 
-QVector<ColumnDef> WorkingDataStore::FixedFieldsOf(const MemTable &table)
-{
-    if (table.Name() == QLatin1String("TableRider"))
-        return WorkingTables::RiderColumns();
-    if (table.Name() == QLatin1String("TableTransponder"))
-        return WorkingTables::TransponderColumns();
-    return WorkingTables::ScanColumns();
-}

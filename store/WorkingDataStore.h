@@ -35,9 +35,6 @@ public:
     // file that fails leaves all three tables as they were.
     void Load();
 
-    // The fixed fields of one of the three working tables, by its name.
-    static QVector<ColumnDef> FixedFieldsOf(const MemTable &table);
-
     static const QString RiderFile;
     static const QString TransponderFile;
     static const QString ScanFile;
